@@ -1,0 +1,34 @@
+// core/log: the engine log (error, warning, info) in UTF-8, to stderr and to any attached sink.
+// Depends on nothing but the standard library. Never throws and never formats for the caller.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { Error, Warning, Info };
+
+std::string_view LogLevelName(LogLevel level);
+
+// A sink sees every line after it is attached. Sinks run on the thread that logged.
+using LogSink = std::function<void(LogLevel, std::string_view)>;
+
+class Log {
+public:
+    static void Error(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Info(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+
+    // Returns an id for RemoveSink.
+    static int AddSink(LogSink sink);
+    static void RemoveSink(int id);
+    // Quiet runs (tests) turn the stderr copy off; sinks still see every line.
+    static void SetStderr(bool enabled);
+    // Drops every sink and turns stderr back on; tests call it between cases.
+    static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#include "engine/core/random.h"
+
+#include <random>
+
+namespace engine {
+namespace {
+std::mt19937_64& Gen() {
+    static std::mt19937_64 gen(0x5EEDu);
+    return gen;
+}
+// Our own mapping from raw bits: std distributions differ between standard libraries.
+double Unit() { return static_cast<double>(Gen()() >> 11) * (1.0 / 9007199254740991.0); }
+}  // namespace
+
+void Random::Seed(uint64_t seed) { Gen().seed(seed); }
+float Random::Value() { return static_cast<float>(Unit()); }
+float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+
+int Random::Range(int min, int max) {
+    if (max <= min) return min;
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
+    return static_cast<int>(min + static_cast<int64_t>(Gen()() % span));
+}
+
+}  // namespace engine
