@@ -1,0 +1,63 @@
+#include "engine/core/trace.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+
+namespace engine {
+namespace {
+
+struct TraceFile {
+    std::FILE* file = nullptr;
+    int logSink = 0;
+    ~TraceFile() {
+        if (file) std::fclose(file);
+    }
+};
+
+TraceFile& T() {
+    static TraceFile t;
+    return t;
+}
+
+}  // namespace
+
+bool Trace::Open(const std::string& path) {
+    Close();
+    T().file = std::fopen(path.c_str(), "w");
+    if (!T().file) {
+        Log::Error("trace: cannot open " + path + " for writing");
+        return false;
+    }
+    T().logSink = Log::AddSink([](LogLevel level, std::string_view text) {
+        Write("log", {{"level", std::string(LogLevelName(level))}, {"text", std::string(text)}});
+    });
+    return true;
+}
+
+void Trace::Close() {
+    if (T().logSink) Log::RemoveSink(T().logSink);
+    T().logSink = 0;
+    if (T().file) std::fclose(T().file);
+    T().file = nullptr;
+}
+
+bool Trace::Enabled() { return T().file != nullptr; }
+
+void Trace::Write(const std::string& ev, nlohmann::json fields) {
+    std::FILE* f = T().file;
+    if (!f) return;
+    nlohmann::json line = {{"t", Time::realtimeSinceStartup()}, {"gt", Time::time()}, {"f", Time::frameCount()}, {"ev", ev}};
+    if (fields.is_object()) {
+        for (auto& [k, v] : fields.items()) line[k] = v;
+    }
+    // Invalid UTF-8 in a text becomes U+FFFD rather than aborting the run.
+    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    text.push_back('\n');
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fflush(f);
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+// core/trace: the run's trace, one JSON object per line with "t" (real seconds), "gt" (game
+// seconds), "f" (frame) and "ev". Depends on time and log. Never buffers past a line: a killed
+// run keeps every line written before the kill.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Trace {
+public:
+    // Opens (truncates) the file and mirrors every log line into it. False if it cannot.
+    static bool Open(const std::string& path);
+    static void Close();
+    static bool Enabled();
+    // Adds t, gt and f to the event and writes it as one line.
+    static void Write(const std::string& ev, nlohmann::json fields = nlohmann::json::object());
+};
+
+}  // namespace engine

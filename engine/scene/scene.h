@@ -1,0 +1,106 @@
+// scene: owns every scene object and runs the components' per-frame and per-step callbacks,
+// deferred destruction and routines. Depends on core and routine. Never draws or simulates.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The loaded scene. Created on first use; Singletons::ResetAll drops it.
+    static Scene& Current();
+
+    // A new active object, at the root or under parent (keeping local placement zero).
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // Destroyed at the end of the frame (after LateUpdate); children go with it.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // Destroyed now.
+    void DestroyImmediate(GameObject* object);
+    void DontDestroyOnLoad(GameObject* object);
+    // Destroys every object not marked to survive scene loads.
+    void UnloadObjects();
+
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunRoutines() { routines_.Tick(); }
+    void RunLateUpdate();
+    void FlushDestroyed();
+
+    RoutineScheduler& routines() { return routines_; }
+
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    size_t objectCount() const { return objects_.size(); }
+    // First object with the name, searched depth-first from the roots; active ones only.
+    GameObject* Find(std::string_view name) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // Calls visit for every live component, in creation order.
+    void ForEachComponent(const std::function<void(Component&)>& visit) const;
+
+    // Scene bookkeeping used by GameObject.
+    void RegisterComponent(Component* c) { components_.push_back(c); }
+    void OnRootChanged(GameObject* object, bool isRoot);
+    int RootIndex(const GameObject* object) const;
+
+private:
+    void DestroyNow(GameObject* object);
+    void DestroyComponentNow(Component* c);
+    template <class F>
+    void ForEachActive(F&& f);
+
+    std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+    // Destroyed this frame; freed at its end so raw pointers held during the frame stay valid.
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<std::unique_ptr<Component>> deadComponents_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> components_;  // creation order; nulls compacted at flush
+    std::vector<Ref<GameObject>> pendingObjects_;
+    std::vector<Ref<Component>> pendingComponents_;
+    RoutineScheduler routines_;
+    bool compactPending_ = false;
+};
+
+template <class T>
+T* Scene::FindObjectOfType(bool includeInactive) const {
+    for (Component* c : components_) {
+        if (!c || c->destroying_) continue;
+        if (auto* t = dynamic_cast<T*>(c)) {
+            if (includeInactive || c->isActiveAndEnabled()) return t;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Component* c : components_) {
+        if (!c || c->destroying_) continue;
+        if (auto* t = dynamic_cast<T*>(c)) {
+            if (includeInactive || c->isActiveAndEnabled()) out.push_back(t);
+        }
+    }
+    return out;
+}
+
+}  // namespace engine
