@@ -8,6 +8,15 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/ref.h"
 
+// Gives a component class its type name: `class Rigidbody : public Component { FF_COMPONENT(Rigidbody) ... };`
+// The template loader's registry and the singletons find components by this name.
+#define FF_COMPONENT(Name)                                         \
+public:                                                            \
+    static constexpr std::string_view kTypeName = #Name;           \
+    std::string_view TypeName() const override { return kTypeName; } \
+                                                                   \
+private:
+
 namespace engine {
 
 class GameObject;
