@@ -145,20 +145,25 @@ void Scene::ForEachActive(F&& f) {
     }
 }
 
+namespace {
+// Start runs before a component's first FixedUpdate or Update, whichever comes first.
+bool EnsureStarted(Component& c, bool& started) {
+    if (started) return true;
+    started = true;
+    c.Start();
+    return c.isActiveAndEnabled();
+}
+}  // namespace
+
 void Scene::RunFixedUpdate() {
     ForEachActive([](Component& c) {
-        if (c.started_) c.FixedUpdate();
+        if (EnsureStarted(c, c.started_)) c.FixedUpdate();
     });
 }
 
 void Scene::RunUpdate() {
     ForEachActive([](Component& c) {
-        if (!c.started_) {
-            c.started_ = true;
-            c.Start();
-            if (!c.isActiveAndEnabled()) return;
-        }
-        c.Update();
+        if (EnsureStarted(c, c.started_)) c.Update();
     });
 }
 

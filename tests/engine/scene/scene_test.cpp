@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/time.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+namespace {
+
+// Records every lifecycle callback as "name:Callback" in one shared journal.
+struct Journal : Component {
+    Journal(std::vector<std::string>* log, std::string tag) : log_(log), tag_(std::move(tag)) {}
+    void Awake() override { log_->push_back(tag_ + ":Awake"); }
+    void OnEnable() override { log_->push_back(tag_ + ":OnEnable"); }
+    void Start() override { log_->push_back(tag_ + ":Start"); }
+    void Update() override { log_->push_back(tag_ + ":Update"); }
+    void OnDisable() override { log_->push_back(tag_ + ":OnDisable"); }
+    void OnDestroy() override { log_->push_back(tag_ + ":OnDestroy"); }
+    std::vector<std::string>* log_;
+    std::string tag_;
+};
+
+class SceneTest : public testing::Test {
+protected:
+    std::vector<std::string> log;  // declared first: the scene's teardown still writes to it
+    Scene scene;
+};
+
+TEST_F(SceneTest, LifecycleRunsInOrderAndStartPrecedesFirstUpdate) {
+    GameObject* go = scene.CreateObject("a");
+    go->AddComponent<Journal>(&log, "a");
+    scene.RunUpdate();
+    scene.RunUpdate();
+    scene.Destroy(go);
+    EXPECT_EQ(scene.objectCount(), 1u) << "Destroy waits for the end of the frame";
+    scene.FlushDestroyed();
+    EXPECT_EQ(scene.objectCount(), 0u);
+    std::vector<std::string> want = {"a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:Update", "a:OnDisable", "a:OnDestroy"};
+    EXPECT_EQ(log, want);
+}
+
+TEST_F(SceneTest, DeactivationCascadesAndReactivationDoesNotAwakeAgain) {
+    GameObject* parent = scene.CreateObject("p");
+    GameObject* child = scene.CreateObject("c", &parent->transform());
+    child->AddComponent<Journal>(&log, "c");
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    parent->SetActive(true);
+    std::vector<std::string> want = {"c:Awake", "c:OnEnable", "c:OnDisable", "c:OnEnable"};
+    EXPECT_EQ(log, want);
+}
+
+TEST_F(SceneTest, ComponentOnInactiveObjectAwakesOnlyWhenActivated) {
+    GameObject* go = scene.CreateObject("a");
+    go->SetActive(false);
+    go->AddComponent<Journal>(&log, "a");
+    EXPECT_TRUE(log.empty());
+    go->SetActive(true);
+    std::vector<std::string> want = {"a:Awake", "a:OnEnable"};
+    EXPECT_EQ(log, want);
+}
+
+TEST_F(SceneTest, ConstructingTreeAwakesOnlyWhenFinished) {
+    GameObject* root = scene.CreateObject("root");
+    root->SetConstructing(true);
+    GameObject* child = scene.CreateObject("child", &root->transform());
+    child->AddComponent<Journal>(&log, "child");
+    EXPECT_TRUE(log.empty());
+    root->SetConstructing(false);
+    std::vector<std::string> want = {"child:Awake", "child:OnEnable"};
+    EXPECT_EQ(log, want);
+}
+
+TEST_F(SceneTest, HandlesReadNoneAfterDestructionNotBefore) {
+    GameObject* go = scene.CreateObject("a");
+    auto* c = go->AddComponent<Journal>(&log, "a");
+    Ref<GameObject> objRef(go);
+    Ref<Journal> compRef(c);
+    scene.Destroy(go);
+    EXPECT_TRUE(objRef) << "still alive until the end of the frame";
+    scene.FlushDestroyed();
+    EXPECT_FALSE(objRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_EQ(compRef.get(), nullptr);
+}
+
+TEST_F(SceneTest, DestroyImmediateInvalidatesAtOnceAndTakesChildren) {
+    GameObject* parent = scene.CreateObject("p");
+    GameObject* child = scene.CreateObject("c", &parent->transform());
+    child->AddComponent<Journal>(&log, "c");
+    Ref<GameObject> childRef(child);
+    scene.DestroyImmediate(parent);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(scene.roots().size(), 0u);
+    EXPECT_EQ(log.back(), "c:OnDestroy");
+}
+
+TEST_F(SceneTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    struct Spawner : Component {
+        std::vector<std::string>* log;
+        void Update() override {
+            if (!done) gameObject().AddComponent<Journal>(log, "late");
+            done = true;
+        }
+        bool done = false;
+    };
+    GameObject* go = scene.CreateObject("a");
+    go->AddComponent<Spawner>()->log = &log;
+    scene.RunUpdate();
+    std::vector<std::string> afterFirst = {"late:Awake", "late:OnEnable"};
+    EXPECT_EQ(log, afterFirst);
+    scene.RunUpdate();
+    EXPECT_EQ(log.back(), "late:Update");
+}
+
+TEST_F(SceneTest, FindByPathAndSceneFindByName) {
+    GameObject* root = scene.CreateObject("Root");
+    GameObject* blood = scene.CreateObject("Blood", &root->transform());
+    GameObject* fill = scene.CreateObject("imgFill", &blood->transform());
+    EXPECT_EQ(root->transform().Find("Blood/imgFill"), &fill->transform());
+    EXPECT_EQ(root->transform().Find("Blood/missing"), nullptr);
+    EXPECT_EQ(root->transform().Find(""), &root->transform());
+    EXPECT_EQ(scene.Find("imgFill"), fill);
+    blood->SetActive(false);
+    EXPECT_EQ(scene.Find("imgFill"), nullptr) << "inactive objects are not found by name";
+}
+
+TEST_F(SceneTest, ReparentKeepsWorldOrLocalPlacement) {
+    GameObject* a = scene.CreateObject("a");
+    a->transform().SetPosition({10, 0, 0});
+    a->transform().SetRotation(math::Euler(0, 90, 0));
+    GameObject* b = scene.CreateObject("b");
+    b->transform().SetPosition({10, 0, 5});
+
+    b->transform().SetParent(&a->transform(), true);
+    Vec3 world = b->transform().position();
+    EXPECT_NEAR(world.x, 10, 1e-4);
+    EXPECT_NEAR(world.z, 5, 1e-4);
+    // Left-handed: yaw 90 maps local +z onto world +x, so world +z is local -x.
+    EXPECT_NEAR(b->transform().localPosition().x, -5, 1e-4);
+
+    GameObject* c = scene.CreateObject("c");
+    c->transform().SetLocalPosition({0, 0, 1});
+    c->transform().SetParent(&a->transform(), false);
+    EXPECT_NEAR(c->transform().position().x, 11, 1e-4);
+}
+
+TEST_F(SceneTest, ReparentingUnderOwnChildIsRefused) {
+    GameObject* a = scene.CreateObject("a");
+    GameObject* b = scene.CreateObject("b", &a->transform());
+    a->transform().SetParent(&b->transform());
+    EXPECT_EQ(a->transform().parent(), nullptr);
+    EXPECT_EQ(b->transform().parent(), &a->transform());
+}
+
+TEST_F(SceneTest, RoutinesStopWhenHostObjectIsDeactivated) {
+    GameObject* go = scene.CreateObject("a");
+    auto* host = go->AddComponent<Journal>(&log, "a");
+    int steps = 0;
+    auto body = [](int* s) -> Routine {
+        for (;;) {
+            ++*s;
+            co_await NextFrame{};
+        }
+    };
+    host->StartCoroutine(body(&steps), "loop");
+    EXPECT_EQ(steps, 1) << "a routine runs at once up to its first wait";
+    go->SetActive(false);
+    Time::BeginFrame(0.016f);
+    scene.RunRoutines();
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(scene.routines().RunningCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine
