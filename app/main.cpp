@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "game/core/game_main.h"
+
+int main(int argc, char** argv) { return game::GameMain(argc, argv); }

@@ -1,0 +1,35 @@
+#include "game/core/game_main.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/app/application.h"
+#include "engine/core/log.h"
+#include "engine/scene/layers.h"
+#include "game/core/game_setup.h"
+
+namespace game {
+
+int GameMain(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    engine::ParseResult parsed = engine::ParseOptions(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "flingfist: %s\n%s", parsed.error.c_str(), engine::UsageText().c_str());
+        return 2;
+    }
+    const engine::Options& options = parsed.options;
+    if (options.help) {
+        std::fputs(engine::UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (!options.recognizeFile.empty()) return RunRecognizeFlag(options.recognizeFile);
+
+    engine::Application app(options);
+    if (!app.Start()) return 1;
+    if (!SetUpGame(app)) return 1;
+    return app.Run();
+}
+
+}  // namespace game
