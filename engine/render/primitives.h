@@ -1,0 +1,32 @@
+// render/primitives: the built-in meshes generated in code, in engine units (metres).
+// Box 1 m cube; sphere 1 m across; capsule and cylinder 2 m tall along y, radius 0.5;
+// plane 10 x 10 m on x-z facing +y; quad 1 x 1 m on x-y facing -z (towards a default camera).
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "engine/render/mesh_data.h"
+
+namespace engine {
+
+enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane, Quad };
+
+inline constexpr PrimitiveType kAllPrimitives[] = {PrimitiveType::Box,      PrimitiveType::Sphere,
+                                                   PrimitiveType::Capsule,  PrimitiveType::Cylinder,
+                                                   PrimitiveType::Plane,    PrimitiveType::Quad};
+
+std::string_view PrimitiveName(PrimitiveType type);
+// Case-sensitive names as content writes them: "Cube" or "Box", "Sphere", "Capsule", ...
+std::optional<PrimitiveType> PrimitiveFromName(std::string_view name);
+
+MeshData MakePrimitive(PrimitiveType type);
+
+MeshData MakeBox(const Vec3& size);
+MeshData MakeSphere(float radius, int segments, int rings);
+MeshData MakeCapsule(float radius, float height, int segments, int capRings);
+MeshData MakeCylinder(float radius, float height, int segments);
+MeshData MakePlane(float width, float depth, int cells);
+MeshData MakeQuad(float width, float height);
+
+}  // namespace engine

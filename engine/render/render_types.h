@@ -1,0 +1,53 @@
+// render/render_types: the small value types shared by the render list, the frame builder and
+// the devices: resource ids, shader kinds, blending, cameras and the light.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/math.h"
+#include "engine/render/color.h"
+#include "engine/render/rect.h"
+
+namespace engine {
+
+// Device resources; 0 is "none". Ids are owned by the renderer that created them.
+using MeshId = uint32_t;
+using TextureId = uint32_t;
+
+enum class ShaderKind : uint8_t {
+    Lit,          // directional light, ambient, shadows; opaque
+    Unlit,        // colour times texture; opaque
+    Transparent,  // lit, alpha blended, drawn back to front after the opaque pass
+};
+
+enum class BlendMode : uint8_t { Opaque, Alpha, Additive };
+
+enum class CameraClear : uint8_t {
+    Color,    // colour and depth
+    Depth,    // depth only: draws over what earlier cameras drew
+    Nothing,
+};
+
+struct CameraDesc {
+    Mat4 view{1.0f};
+    Mat4 projection{1.0f};
+    Vec3 position{0};          // world, for sorting and camera-facing geometry
+    CameraClear clear = CameraClear::Color;
+    Color clearColor{0.19f, 0.30f, 0.47f, 1};
+    float depth = 0;           // draw order: lower first
+    uint32_t cullingMask = ~0u;  // bit per layer index 0..31
+    RectF viewport{0, 0, 1, 1};  // fraction of the surface
+};
+
+struct DirectionalLight {
+    Vec3 direction = math::Normalized(Vec3(0.35f, -1.0f, 0.55f));  // where the light travels
+    Color color{1.0f, 0.96f, 0.88f, 1};
+    float intensity = 1.0f;
+    Color ambientSky{0.62f, 0.68f, 0.80f, 1};
+    Color ambientGround{0.36f, 0.33f, 0.31f, 1};
+    bool shadows = true;
+    float shadowStrength = 0.65f;  // 0 none, 1 black
+    float shadowDistance = 60.0f;  // metres from the camera that receive shadows
+};
+
+}  // namespace engine
