@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/assets/material.h"  // ShaderKind: lit, unlit, transparent
 #include "engine/core/math.h"
 #include "engine/render/color.h"
 #include "engine/render/rect.h"
@@ -14,11 +15,9 @@ namespace engine {
 using MeshId = uint32_t;
 using TextureId = uint32_t;
 
-enum class ShaderKind : uint8_t {
-    Lit,          // directional light, ambient, shadows; opaque
-    Unlit,        // colour times texture; opaque
-    Transparent,  // lit, alpha blended, drawn back to front after the opaque pass
-};
+// ShaderKind (from the material): Lit has the directional light, ambient and shadows; Unlit is
+// colour times texture; Transparent is lit and alpha blended, drawn back to front after the
+// opaque meshes.
 
 enum class BlendMode : uint8_t { Opaque, Alpha, Additive };
 
@@ -40,13 +39,15 @@ struct CameraDesc {
 };
 
 struct DirectionalLight {
-    Vec3 direction = math::Normalized(Vec3(0.35f, -1.0f, 0.55f));  // where the light travels
-    Color color{1.0f, 0.96f, 0.88f, 1};
+    // Where the light travels: from above, behind the left shoulder of a camera looking
+    // along +z, low enough that shadows show height from a high camera.
+    Vec3 direction = math::Normalized(Vec3(0.45f, -0.8f, 0.4f));
+    Color color{1.0f, 0.95f, 0.86f, 1};
     float intensity = 1.0f;
-    Color ambientSky{0.62f, 0.68f, 0.80f, 1};
-    Color ambientGround{0.36f, 0.33f, 0.31f, 1};
+    Color ambientSky{0.56f, 0.62f, 0.74f, 1};
+    Color ambientGround{0.34f, 0.31f, 0.29f, 1};
     bool shadows = true;
-    float shadowStrength = 0.65f;  // 0 none, 1 black
+    float shadowStrength = 0.7f;  // 0 none, 1 black
     float shadowDistance = 60.0f;  // metres from the camera that receive shadows
 };
 

@@ -66,6 +66,7 @@ Program BuildProgram(const std::string& name, const char* vertexSource, const ch
     program.cameraPos = glGetUniformLocation(id, "uCameraPos");
     program.shadowStrength = glGetUniformLocation(id, "uShadowStrength");
     program.shadowTexel = glGetUniformLocation(id, "uShadowTexel");
+    program.exposure = glGetUniformLocation(id, "uExposure");
     program.texture = glGetUniformLocation(id, "uTexture");
     program.shadowMap = glGetUniformLocation(id, "uShadowMap");
     glUseProgram(id);

@@ -18,6 +18,7 @@ struct Program {
     GLint cameraPos = -1;
     GLint shadowStrength = -1;
     GLint shadowTexel = -1;
+    GLint exposure = -1;
     GLint texture = -1;
     GLint shadowMap = -1;
 };

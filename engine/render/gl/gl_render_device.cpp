@@ -295,6 +295,7 @@ void GlRenderDevice::SetFrameUniforms(const DrawPlan& plan) {
     glUniform3fv(lit_.skyColor, 1, glm::value_ptr(Linear(light.ambientSky)));
     glUniform3fv(lit_.groundColor, 1, glm::value_ptr(Linear(light.ambientGround)));
     glUniform1f(lit_.shadowStrength, plan.shadow.enabled ? std::clamp(light.shadowStrength, 0.0f, 1.0f) : 0.0f);
+    glUniform1f(lit_.exposure, 1.0f);
     glUniform2f(lit_.shadowTexel, 1.0f / static_cast<float>(shadowSize_), 1.0f / static_cast<float>(shadowSize_));
     // Depth maps [-1, 1] to [0, 1] like the texture lookups.
     glUniformMatrix4fv(lit_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(plan.shadow.lightViewProjection));

@@ -49,6 +49,7 @@ uniform vec3 uGroundColor;
 uniform vec3 uCameraPos;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
+uniform float uExposure;
 out vec4 fragColor;
 
 float ShadowFactor(float ndl) {
@@ -65,6 +66,14 @@ float ShadowFactor(float ndl) {
     return sum / 9.0;
 }
 
+// Linear up to the knee, then highlights roll off instead of clipping, so bright lit
+// surfaces keep their hue and saturation.
+vec3 Tonemap(vec3 x) {
+    const float knee = 0.75;
+    vec3 over = max(x - knee, 0.0);
+    return min(x, vec3(knee)) + (1.0 - knee) * (1.0 - exp(-over / (1.0 - knee)));
+}
+
 void main() {
     vec4 tex = texture(uTexture, vUv);
     vec3 albedo = pow(vColor.rgb * tex.rgb, vec3(2.2));
@@ -79,7 +88,7 @@ void main() {
     float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.18 * smoothstep(0.0, 0.2, ndl);
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;
     vec3 color = albedo * (ambient * (1.0 + rim) + uLightColor * diffuse * lit) + uLightColor * spec * lit;
-    fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), vColor.a * tex.a);
+    fragColor = vec4(pow(Tonemap(color * uExposure), vec3(1.0 / 2.2)), vColor.a * tex.a);
 }
 )";
 

@@ -148,5 +148,102 @@ TEST_F(GlRenderTest, ResizedSurfaceRendersAtTheNewSize) {
     EXPECT_TRUE(Near(frame->Pixel(50, 25), kRed));
 }
 
+// A fighting scene seen from the high battle angle; saved for a look and checked for soft edges.
+TEST_F(GlRenderTest, ShowcaseEdgesAreAntiAliased) {
+    Vec3 eye(0, 22.37f, -20);
+    CameraDesc cam = PerspectiveCamera(eye, math::Euler(48, 0, 0), 40.0f, float(kWidth) / kHeight);
+    cam.clearColor = Color(0.52f, 0.70f, 0.86f);
+    list_.AddCamera(cam);
+    list_.SetLight(DirectionalLight{});
+    MeshId box = R().Primitive(PrimitiveType::Box), capsule = R().Primitive(PrimitiveType::Capsule);
+    MeshId sphere = R().Primitive(PrimitiveType::Sphere), cylinder = R().Primitive(PrimitiveType::Cylinder);
+    list_.DrawMesh(box, {Color(0.93f, 0.89f, 0.80f), ShaderKind::Lit, 0}, math::TRS(Vec3(0, -0.5f, 0), math::Identity(), Vec3(16, 1, 16)));
+    list_.DrawMesh(box, {Color(0.36f, 0.62f, 0.85f), ShaderKind::Lit, 0}, math::TRS(Vec3(0, -1.5f, 0), math::Identity(), Vec3(60, 1, 60)));
+    auto figure = [&](Vec3 at, Color body, float yaw) {
+        Quat q = math::Euler(0, yaw, 0);
+        list_.DrawMesh(capsule, {body, ShaderKind::Lit, 0}, math::TRS(at + Vec3(0, 1.2f, 0), q, Vec3(0.8f, 0.6f, 0.6f)));
+        list_.DrawMesh(sphere, {body, ShaderKind::Lit, 0}, math::TRS(at + Vec3(0, 2.2f, 0), q, Vec3(0.7f)));
+        for (float side : {-1.0f, 1.0f}) {
+            list_.DrawMesh(capsule, {body, ShaderKind::Lit, 0},
+                           math::TRS(at + q * Vec3(0.25f * side, 0.4f, 0), q, Vec3(0.3f, 0.4f, 0.3f)));
+            list_.DrawMesh(sphere, {Color(0.95f, 0.95f, 0.95f), ShaderKind::Lit, 0},
+                           math::TRS(at + q * Vec3(0.65f * side, 1.4f, 0.3f), q, Vec3(0.45f)));
+        }
+    };
+    figure(Vec3(0, 0, -2), Color(0.25f, 0.55f, 0.95f), 0);
+    figure(Vec3(-3, 0, 3), Color(1.0f, 0.35f, 0.0f), 160);
+    figure(Vec3(3.5f, 0, 2), Color(1.0f, 0.35f, 0.0f), 200);
+    figure(Vec3(0.5f, 0, 5.5f), Color(0.74f, 0.74f, 0.74f), 180);
+    for (int i = 0; i < 6; ++i) {
+        float a = float(i) * 60.0f;
+        Vec3 p = math::Euler(0, a, 0) * Vec3(0, 0, 6.5f);
+        list_.DrawMesh(cylinder, {Color(0.55f, 0.45f, 0.40f), ShaderKind::Lit, 0}, math::TRS(p + Vec3(0, 0.5f, 0), math::Identity(), Vec3(0.6f, 0.5f, 0.6f)));
+    }
+    std::vector<Vec3> stroke;
+    for (int i = 0; i <= 24; ++i) {
+        float t = float(i) / 24.0f;
+        stroke.push_back(Vec3(-4 + 8 * t, 0.3f, -4.5f + 3.0f * std::sin(t * 3.0f)));
+    }
+    list_.DrawLine(stroke, 0.35f, Color(1, 1, 1, 0.85f));
+    std::vector<RibbonPoint> trail;
+    for (int i = 0; i < 16; ++i) {
+        float t = float(i) / 15.0f;
+        trail.push_back({Vec3(0.65f - 2.0f * t, 1.4f + 0.5f * t, -1.7f - 0.8f * t), 0.4f * (1 - t), Color(1, 0.9f, 0.4f, 1 - t)});
+    }
+    list_.DrawRibbon(trail, BlendMode::Additive);
+    std::vector<ParticleQuad> sparks;
+    for (int i = 0; i < 40; ++i) {
+        float a = float(i) * 2.4f, r = 0.3f + 0.05f * float(i % 7);
+        sparks.push_back({Vec3(-3 + std::cos(a) * r * 3, 2 + std::sin(a * 1.3f) * r * 2, 3 + std::sin(a) * r * 3),
+                          Vec2(0.35f), 0, Color(1, 0.75f, 0.3f, 0.9f)});
+    }
+    list_.DrawParticles(sparks, 0, BlendMode::Additive);
+    list_.AddCamera(OverlayCamera(kWidth, kHeight));
+    UiQuad back;
+    back.rect = {60, 440, 150, 28};
+    back.color = Color(0, 0, 0, 0.35f);
+    list_.DrawUiQuad(back, 0);
+    TextStyle label;
+    label.fontSize = 20;
+    label.style = FontStyle::Bold;
+    label.anchor = TextAnchor::MiddleCenter;
+    list_.DrawText(Mat4(1.0f), back.rect, "Level 12", label, Color::White(), 0);
+    UiQuad hp;
+    hp.rect = {20, 20, 230, 14};
+    hp.color = Color(0.1f, 0.1f, 0.1f, 0.6f);
+    list_.DrawUiQuad(hp, 0);
+    hp.rect = {22, 22, 226, 10};
+    hp.color = Color(0.35f, 0.85f, 0.35f);
+    hp.fill = FillMethod::Horizontal;
+    hp.fillAmount = 0.7f;
+    list_.DrawUiQuad(hp, 0);
+    R().Render(list_, kWidth, kHeight);
+    auto frame = R().CaptureFrame();
+    ASSERT_TRUE(frame.has_value());
+    std::string path = ::testing::TempDir() + "ff_render_showcase.png";
+    ASSERT_TRUE(WritePng(path, *frame));
+    std::printf("showcase: %s\n", path.c_str());
+
+    // Along the floor's far edge against the sky, some pixels must mix the two colours.
+    Color sky = At(*frame, {135, 475});
+    int mixed = 0, edges = 0;
+    for (int x = 0; x < kWidth; ++x) {
+        for (int y = kHeight - 1; y > 0; --y) {
+            Color a = frame->Pixel(x, kHeight - 1 - y), b = frame->Pixel(x, kHeight - y);
+            if (Near(a, sky, 0.02f) || !Near(b, sky, 0.02f)) continue;
+            ++edges;
+            break;
+        }
+    }
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 1; x + 1 < kWidth; ++x) {
+            Color l = frame->Pixel(x - 1, y), c = frame->Pixel(x, y), r = frame->Pixel(x + 1, y);
+            float lc = Luminance(l), cc = Luminance(c), rc = Luminance(r);
+            if (std::abs(lc - rc) > 0.3f && std::min(lc, rc) + 0.05f < cc && cc < std::max(lc, rc) - 0.05f) ++mixed;
+        }
+    EXPECT_GT(edges, 0);
+    EXPECT_GT(mixed, 50) << "hard edges only: no multisampling";
+}
+
 }  // namespace
 }  // namespace engine
