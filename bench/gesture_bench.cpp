@@ -1,0 +1,75 @@
+// Recognition of one finger stroke against the shipped gesture patterns.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "game/player/gesture/pattern_loader.h"
+
+namespace {
+
+namespace gr = game::GestureRecognizer;
+
+const std::string kContent = std::string(FF_SOURCE_DIR) + "/content";
+
+// A slightly wobbly loop of the given number of points, as a finger draws it.
+gr::GestureData DrawnLoop(int points) {
+    gr::GestureLine line;
+    for (int i = 0; i < points; ++i) {
+        float a = 6.4f * float(i) / float(points);
+        float r = 150.0f + 6.0f * std::sin(5.0f * a);
+        line.points.push_back({400 + r * std::cos(a), 700 + r * 0.9f * std::sin(a)});
+    }
+    return gr::GestureData{{line}};
+}
+
+// Finds numberOfThreads anywhere in the template, however its components are laid out.
+int FindThreadCount(const nlohmann::json& node) {
+    if (node.is_object()) {
+        auto it = node.find("numberOfThreads");
+        if (it != node.end() && it->is_number_integer()) return it->get<int>();
+    }
+    if (node.is_structured()) {
+        for (const auto& child : node) {
+            if (int n = FindThreadCount(child)) return n;
+        }
+    }
+    return 0;
+}
+
+int TemplateThreadCount() {
+    std::ifstream in(kContent + "/Prefab/Env/Recognizer.json");
+    nlohmann::json root = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    return FindThreadCount(root);
+}
+
+void Run(benchmark::State& state, int threads, int points) {
+    gr::Recognizer recognizer(gr::LoadGesturePatterns(kContent), threads);
+    gr::GestureData stroke = DrawnLoop(points);
+    for (auto _ : state) benchmark::DoNotOptimize(recognizer.Recognize(stroke));
+    state.SetLabel(std::to_string(recognizer.patterns.size()) + " patterns, " + std::to_string(threads) +
+                   " threads");
+}
+
+void BM_Recognize1000Points(benchmark::State& state) {
+    Run(state, static_cast<int>(state.range(0)), 1000);
+}
+BENCHMARK(BM_Recognize1000Points)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The thread count the "Recognizer" template sets; 1 (the component's default) without one.
+void BM_Recognize1000PointsTemplateThreads(benchmark::State& state) {
+    int fromTemplate = TemplateThreadCount();
+    Run(state, fromTemplate > 0 ? fromTemplate : 1, 1000);
+    if (fromTemplate <= 0) state.SetLabel("no numberOfThreads in Prefab/Env/Recognizer.json: default 1");
+}
+BENCHMARK(BM_Recognize1000PointsTemplateThreads)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_Recognize100000Points(benchmark::State& state) {
+    Run(state, 1, 100000);
+}
+BENCHMARK(BM_Recognize100000Points)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace

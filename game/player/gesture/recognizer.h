@@ -1,0 +1,53 @@
+// player/gesture: picks the stored pattern a drawing resembles most, with a 0..1 score.
+// Depends on the gesture data, normalisation and score code. Keeps no state between calls and
+// never touches the scene: any thread may call Recognize, several at once.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "game/player/gesture/gesture_data.h"
+#include "game/player/gesture/gesture_score.h"
+
+namespace game::GestureRecognizer {
+
+using PatternList = std::vector<std::shared_ptr<const GesturePattern>>;
+
+struct RecognitionResult {
+    std::shared_ptr<const GesturePattern> gesture;  // the best pattern, or none
+    Score score = Score::MaxDistance();             // its score (0 without a pattern)
+    float recognitionTime = 0;                      // real seconds, whole milliseconds / 1000
+
+    // One shared result with no gesture.
+    static const RecognitionResult& Empty();
+};
+
+class Recognizer {
+  public:
+    static constexpr int Detail = 100;  // intervals every line is resampled to
+
+    // Worker threads per call (the calling thread counts as one); below 1 counts as 1.
+    int numberOfThreads = 1;
+    // Compared in order; ties go to the lower index. Only read by Recognize.
+    PatternList patterns;
+
+    Recognizer() = default;
+    explicit Recognizer(PatternList patternList, int threads = 1)
+        : numberOfThreads(threads), patterns(std::move(patternList)) {}
+
+    // Blocks until every worker has finished. No value (and a logged error) when a line of the
+    // drawing has no points or holds a non-finite point. data is not modified.
+    std::optional<RecognitionResult> Recognize(const GestureData& data, bool normalizeScale = true) const;
+
+  private:
+    struct Best;
+    struct Search;
+    void SearchSlice(const Search& search, size_t begin, size_t end) const;
+    void Merge(const Search& search, const Best& best) const;
+
+    mutable std::mutex mutex;  // guards the merge of each worker's best into its call's result
+};
+
+}  // namespace game::GestureRecognizer
