@@ -1,0 +1,48 @@
+// physics/angular_drive_constraint: a Bullet constraint of up to three angular rows that pulls
+// body A toward a target rotation relative to body B, with the rows from drive_mapping.
+// Owned by the physics world; solver thread = main thread.
+#pragma once
+
+#include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
+
+#include "engine/physics/drive_mapping.h"
+
+namespace engine::physics_detail {
+
+ATTRIBUTE_ALIGNED16(class) AngularDriveConstraint : public btTypedConstraint {
+public:
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+
+    // b is Bullet's fixed body when the joint holds A against the world.
+    AngularDriveConstraint(btRigidBody& a, btRigidBody& b);
+
+    // Target of B⁻¹·A in the bodies' centre-of-mass frames.
+    void SetTargetRelative(const btQuaternion& target) { target_ = target.normalized(); }
+    // The joint's axes in A's centre-of-mass frame: x is driven by the x drive, y and z by yz.
+    void SetJointFrame(const btQuaternion& frameInA) { frameInA_ = frameInA.normalized(); }
+    void SetDrives(const JointDrive& x, const JointDrive& yz) { driveX_ = x; driveYZ_ = yz; }
+    // Axes that a locked limit already holds get no drive row.
+    void SetAxisDriven(int axis, bool driven) { driven_[axis] = driven; }
+
+    // Angle in radians between A's rotation and the one the drive pulls toward.
+    btScalar ErrorAngle() const;
+
+    void getInfo1(btConstraintInfo1* info) override;
+    void getInfo2(btConstraintInfo2* info) override;
+    void setParam(int, btScalar, int) override {}
+    btScalar getParam(int, int) const override { return 0; }
+
+private:
+    const JointDrive& DriveOf(int axis) const { return axis == 0 ? driveX_ : driveYZ_; }
+    btVector3 ErrorVector() const;  // world rotation vector from A's rotation to the target
+    btScalar InertiaAbout(const btVector3& axis) const;
+    void WriteRow(btConstraintInfo2* info, int row, const btVector3& axis, const DriveRow& drive,
+                  btScalar error, btScalar inertia) const;
+
+    btQuaternion target_ = btQuaternion::getIdentity();
+    btQuaternion frameInA_ = btQuaternion::getIdentity();
+    JointDrive driveX_, driveYZ_;
+    bool driven_[3] = {true, true, true};
+};
+
+}  // namespace engine::physics_detail

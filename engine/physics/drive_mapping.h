@@ -1,0 +1,41 @@
+// physics/drive_mapping: the one place where a joint drive's spring, damper and force cap
+// become solver terms for one angular row. Depends on physics_types only; knows no Bullet.
+#pragma once
+
+#include "engine/physics/physics_types.h"
+
+namespace engine {
+
+// What one angular drive row asks of the solver in a step of length h.
+struct DriveRow {
+    enum class Kind {
+        None,      // no spring and no damper: no row
+        Implicit,  // a soft locked row: velocity target erp * error / h with relative cfm
+        Impulse,   // a fixed impulse computed from the current error and velocity
+    };
+    Kind kind = Kind::None;
+    float erp = 0;         // share of the error removed per step (Implicit)
+    float cfm = 0;         // constraint force mixing relative to the row's effective mass
+    float stiffness = 0;   // N·m/rad actually used
+    float damping = 0;     // N·m·s/rad actually used (the drive's damper plus the added floor)
+    float maxImpulse = 0;  // N·m·s the row may apply per step (infinite for no cap)
+};
+
+struct DriveMappingTuning {
+    // Damping ratio added on top of the drive's own damper. The design's drives have no damper
+    // and an undamped implicit spring still rings for many steps after a push.
+    float addedDampingRatio = 1.0f;
+    // Bullet's Gauss-Seidel row diverges when its relative cfm exceeds 1; above this value the
+    // row becomes a precomputed impulse instead.
+    float maxImplicitCfm = 0.5f;
+};
+
+// Maps a drive onto one row about an axis whose effective inertia is `inertia` (kg·m²), for a
+// step of h seconds. A non-positive inertia or step gives no row.
+DriveRow MapDrive(const JointDrive& drive, float inertia, float h, const DriveMappingTuning& tuning = {});
+
+// The impulse an Impulse row applies, given the error (rad) and relative velocity (rad/s)
+// about the row's axis: the backward-Euler spring-damper step for that axis alone.
+float DriveImpulse(const DriveRow& row, float inertia, float h, float error, float velocity);
+
+}  // namespace engine

@@ -1,0 +1,137 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/physics/bullet_math.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/physics_world_impl.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+// Bullet needs a finite ray; nothing in an arena is farther than this.
+constexpr float kMaxRayDistance = 10000.0f;
+
+// Collects hits on colliders that pass the layer and trigger filter; Bullet's own group test
+// would also apply the hit object's mask, which a query must ignore.
+struct RayCollector : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld::Impl& world;
+    uint32_t layerMask;
+    QueryTriggers triggers;
+    bool all;
+    btVector3 from, to;
+    std::vector<RaycastHit> hits;
+
+    RayCollector(const PhysicsWorld::Impl& w, uint32_t mask, QueryTriggers t, bool everyHit, const btVector3& a,
+                 const btVector3& b)
+        : world(w), layerMask(mask), triggers(t), all(everyHit), from(a), to(b) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return (uint32_t(proxy->m_collisionFilterGroup) & layerMask) != 0;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderId id = world.ResolveCollider(r.m_collisionObject, child);
+        if (!world.ColliderPasses(id, layerMask, triggers)) return m_closestHitFraction;
+        btVector3 normal = normalInWorld ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        RaycastHit hit;
+        hit.collider = id;
+        hit.body = world.bodies.IdOf(world.colliders.Get(id)->body);
+        hit.point = FromBt(lerp(from, to, r.m_hitFraction));
+        hit.normal = FromBt(normal.normalized());
+        hit.distance = float(r.m_hitFraction * (to - from).length());
+        m_collisionObject = r.m_collisionObject;
+        if (all) {
+            hits.push_back(hit);
+            return m_closestHitFraction;
+        }
+        hits.assign(1, hit);
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+};
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    const PhysicsWorld::Impl& world;
+    const btCollisionObject* probe;
+    uint32_t layerMask;
+    QueryTriggers triggers;
+    std::vector<ColliderId> found;
+
+    OverlapCollector(const PhysicsWorld::Impl& w, const btCollisionObject* p, uint32_t mask, QueryTriggers t)
+        : world(w), probe(p), layerMask(mask), triggers(t) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return (uint32_t(proxy->m_collisionFilterGroup) & layerMask) != 0;
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 0) return 0;
+        bool probeFirst = w0->getCollisionObject() == probe;
+        const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        ColliderId id = world.ResolveCollider(other, probeFirst ? index1 : index0);
+        if (!world.ColliderPasses(id, layerMask, triggers)) return 0;
+        if (std::find(found.begin(), found.end(), id) == found.end()) found.push_back(id);
+        return 0;
+    }
+};
+
+bool RayArguments(const Vec3& origin, const Vec3& direction, float& maxDistance) {
+    if (!math::IsFinite(origin) || !math::IsFinite(direction) || glm::length(direction) < 1e-9f ||
+        std::isnan(maxDistance)) {
+        Log::Warning("physics: ray cast with a non-finite origin, zero direction or bad length; no hit");
+        return false;
+    }
+    maxDistance = std::min(maxDistance, kMaxRayDistance);
+    return maxDistance > 0;
+}
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                uint32_t layerMask, QueryTriggers triggers) const {
+    std::vector<RaycastHit> hits;
+    if (!RayArguments(origin, direction, maxDistance)) return std::nullopt;
+    btVector3 from = ToBt(origin), to = ToBt(origin + math::Normalized(direction) * maxDistance);
+    RayCollector collector(*impl_, layerMask, triggers, false, from, to);
+    impl_->world->rayTest(from, to, collector);
+    if (collector.hits.empty()) return std::nullopt;
+    return collector.hits.front();
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                 uint32_t layerMask, QueryTriggers triggers) const {
+    if (!RayArguments(origin, direction, maxDistance)) return {};
+    btVector3 from = ToBt(origin), to = ToBt(origin + math::Normalized(direction) * maxDistance);
+    RayCollector collector(*impl_, layerMask, triggers, true, from, to);
+    impl_->world->rayTest(from, to, collector);
+    std::stable_sort(collector.hits.begin(), collector.hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return collector.hits;
+}
+
+std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
+                                                    QueryTriggers triggers) const {
+    if (!math::IsFinite(center) || !std::isfinite(radius) || radius < 0) {
+        Log::Warning("physics: sphere overlap with a non-finite centre or bad radius; nothing found");
+        return {};
+    }
+    btSphereShape sphere(std::max(radius, kMinColliderSize));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    OverlapCollector collector(*impl_, &probe, layerMask, triggers);
+    impl_->world->contactTest(&probe, collector);
+    std::sort(collector.found.begin(), collector.found.end(),
+              [](ColliderId a, ColliderId b) { return a.index < b.index; });
+    return collector.found;
+}
+
+}  // namespace engine
