@@ -41,7 +41,8 @@ Score Score::MaxDistance() {
 }
 
 float DeltaAngle(float fromDegrees, float toDegrees) {
-    float delta = std::fmod(toDegrees - fromDegrees, 360.0f);
+    float delta = toDegrees - fromDegrees;
+    if (std::abs(delta) >= 360.0f) delta = std::fmod(delta, 360.0f);  // below a turn fmod changes nothing
     if (delta < 0) delta += 360.0f;
     return delta > 180.0f ? delta - 360.0f : delta;
 }
