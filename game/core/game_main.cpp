@@ -7,8 +7,7 @@
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
-#include "engine/scene/layers.h"
-#include "game/core/game_setup.h"
+#include "game/player/gesture/recognize_tool.h"
 
 namespace game {
 
@@ -24,11 +23,10 @@ int GameMain(int argc, char** argv) {
         std::fputs(engine::UsageText().c_str(), stdout);
         return 0;
     }
-    if (!options.recognizeFile.empty()) return RunRecognizeFlag(options.recognizeFile);
+    if (!options.recognizeFile.empty()) return RunRecognizeTool(options.recognizeFile, std::cout);
 
     engine::Application app(options);
     if (!app.Start()) return 1;
-    if (!SetUpGame(app)) return 1;
     return app.Run();
 }
 

@@ -1,0 +1,105 @@
+#include "engine/app/application.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/trace.h"
+
+namespace engine {
+namespace {
+// A headless run without --dt still steps a steady simulated 60 Hz, so it is reproducible.
+constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+}  // namespace
+
+Application::Application(Options options) : options_(std::move(options)) {
+    std::sort(options_.screenshots.begin(), options_.screenshots.end(),
+              [](const Screenshot& a, const Screenshot& b) { return a.atSeconds < b.atSeconds; });
+}
+
+Application::~Application() { Trace::Close(); }
+
+bool Application::Start() {
+    if (!options_.traceFile.empty() && !Trace::Open(options_.traceFile)) return false;
+    Random::Seed(options_.seed.value_or(0x5EED));
+    PlatformConfig config;
+    config.headless = options_.headless;
+    if (options_.width > 0) {
+        config.width = options_.width;
+        config.height = options_.height;
+    } else if (options_.headless) {
+        config.width = 750;
+        config.height = 1334;
+    }
+    platform_ = CreatePlatform(config);
+    lastNow_ = platform_->NowSeconds();
+    // The loop reads hooks_ by reference through this wrapper, so hooks set later still count.
+    FrameHooks forward;
+    forward.animateFixed = [this] { if (hooks_.animateFixed) hooks_.animateFixed(); };
+    forward.stepPhysics = [this] { if (hooks_.stepPhysics) hooks_.stepPhysics(); };
+    forward.pollInput = [this] { PumpInput(); };
+    forward.updateTweens = [this] { if (hooks_.updateTweens) hooks_.updateTweens(); };
+    forward.render = [this](float a) { if (hooks_.render) hooks_.render(a); };
+    loop_ = std::make_unique<FrameLoop>(Scene::Current(), forward);
+    Log::Info("platform: " + platform_->Describe());
+    return true;
+}
+
+SurfaceSize Application::screenSize() const { return platform_ ? platform_->DrawableSize() : SurfaceSize{}; }
+
+float Application::NextFrameDelta() {
+    if (options_.fixedFrameTime) return *options_.fixedFrameTime;
+    if (!platform_->HasGraphics() && options_.headless) return kHeadlessFrameTime;
+    double now = platform_->NowSeconds();
+    float delta = static_cast<float>(now - lastNow_);
+    lastNow_ = now;
+    return delta;
+}
+
+void Application::PumpInput() {
+    input_.pointers.clear();
+    input_.keys.BeginFrame();
+    platform_->PollEvents(input_);
+    if (input_.quitRequested) quit = true;
+    if (runScript && !runScript(Time::realtimeSinceStartup())) {
+        exitCode = 1;
+        quit = true;
+    }
+    if (routePointer) {
+        for (const PointerEvent& e : input_.pointers) routePointer(e);
+    }
+    if (hooks_.pollInput) hooks_.pollInput();
+}
+
+void Application::Frame() {
+    loop_->RunFrame(NextFrameDelta());
+    platform_->Present();
+    AfterFrame();
+}
+
+void Application::AfterFrame() {
+    float now = Time::realtimeSinceStartup();
+    if (options_.probeSeconds && onProbe && now + 1e-6f >= nextProbe_) {
+        onProbe();
+        nextProbe_ = now + *options_.probeSeconds;
+    }
+    while (nextScreenshot_ < options_.screenshots.size() && now + 1e-6f >= options_.screenshots[nextScreenshot_].atSeconds) {
+        const Screenshot& s = options_.screenshots[nextScreenshot_++];
+        if (!takeScreenshot || !takeScreenshot(s.file)) {
+            Log::Error("screenshot " + s.file + " not written: it needs a GL context (a window or SDL_VIDEODRIVER=offscreen)");
+        }
+    }
+}
+
+int Application::Run() {
+    for (;;) {
+        if (options_.frames && Time::frameCount() >= *options_.frames) break;
+        if (options_.seconds && Time::realtimeSinceStartup() + 1e-6f >= *options_.seconds) break;
+        Frame();
+        if (quit) break;
+    }
+    return exitCode;
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+// app/application: owns the platform, the scene's frame loop and the run's flags (frame time,
+// length, trace, probes, screenshots, script). The game supplies its first scene and hooks.
+// Never contains game rules.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/app/frame_loop.h"
+#include "engine/app/options.h"
+#include "engine/platform/platform.h"
+
+namespace engine {
+
+class Application {
+public:
+    explicit Application(Options options);
+    ~Application();
+
+    // Opens the platform and the trace; false (with the reason logged) if the run cannot start.
+    bool Start();
+    // Runs frames until the flags' length is reached or the window closes. Returns the exit code.
+    int Run();
+    // Runs exactly one frame (a browser build calls this from its animation-frame callback).
+    void Frame();
+
+    const Options& options() const { return options_; }
+    Platform& platform() { return *platform_; }
+    Scene& scene() { return Scene::Current(); }
+    FrameHooks& hooks() { return hooks_; }
+    const InputFrame& input() const { return input_; }
+    SurfaceSize screenSize() const;
+
+    // Called every --probe seconds of real time (the game writes its probe line).
+    std::function<void()> onProbe;
+    // Called after rendering when a screenshot is due; returns false if it could not save.
+    std::function<bool(const std::string& file)> takeScreenshot;
+    // Turns this frame's pointer events into interface events (the script's go the same way).
+    std::function<void(const PointerEvent&)> routePointer;
+    // Steps of a --script file run before each frame's input; false ends the run with an error.
+    std::function<bool(float realTime)> runScript;
+    int exitCode = 0;
+    bool quit = false;
+
+private:
+    float NextFrameDelta();
+    void PumpInput();
+    void AfterFrame();
+
+    Options options_;
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<FrameLoop> loop_;
+    FrameHooks hooks_;
+    InputFrame input_;
+    double lastNow_ = 0;
+    float nextProbe_ = 0;
+    size_t nextScreenshot_ = 0;
+};
+
+}  // namespace engine
