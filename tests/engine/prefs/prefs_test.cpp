@@ -338,7 +338,7 @@ TEST_F(PrefsTest, AFolderThatCannotBeCreatedKeepsTheGameRunningInMemory) {
     Warnings w;
     Prefs p;
     if (p.Open(dir) || !p.InMemory()) _exit(1);
-    if (!w.Any("left untouched")) _exit(2);
+    if (!w.Any("kept in memory only")) _exit(2);
     if (p.GetInt("LEVEL", 1) != 1) _exit(3);
     p.SetInt("LEVEL", 9);
     _exit(p.GetInt("LEVEL", 1) == 9 ? 0 : 3);
