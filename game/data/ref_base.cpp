@@ -1,5 +1,6 @@
 #include "game/data/ref_base.h"
 
+#include "engine/core/log.h"
 #include "game/data/text_util.h"
 
 namespace game {

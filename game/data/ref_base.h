@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/log.h"
 #include "game/data/enum_text.h"
 
 namespace game {
