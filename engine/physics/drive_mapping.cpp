@@ -38,9 +38,7 @@ DriveRow MapDrive(const JointDrive& drive, float inertia, float h, const DriveMa
 
 float DriveImpulse(const DriveRow& row, float inertia, float h, float error, float velocity) {
     if (row.kind == DriveRow::Kind::None || !(inertia > 0) || !(h > 0)) return 0.0f;
-    // The same backward-Euler step the implicit row converges to, solved for this axis alone:
-    // λ = I (erp e / h - v) / (1 + cfm).
-    float impulse = inertia * (row.erp * error / h - velocity) / (1.0f + row.cfm);
+    float impulse = h * (row.stiffness * error - row.damping * velocity);
     return std::clamp(impulse, -row.maxImpulse, row.maxImpulse);
 }
 

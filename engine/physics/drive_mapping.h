@@ -11,7 +11,7 @@ struct DriveRow {
     enum class Kind {
         None,      // no spring and no damper: no row
         Implicit,  // a soft locked row: velocity target erp * error / h with relative cfm
-        Impulse,   // a fixed impulse computed from the current error and velocity
+        Impulse,   // a weak drive: the explicit spring-damper impulse from the current error
     };
     Kind kind = Kind::None;
     float erp = 0;         // share of the error removed per step (Implicit)
@@ -34,8 +34,9 @@ struct DriveMappingTuning {
 // step of h seconds. A non-positive inertia or step gives no row.
 DriveRow MapDrive(const JointDrive& drive, float inertia, float h, const DriveMappingTuning& tuning = {});
 
-// The impulse an Impulse row applies, given the error (rad) and relative velocity (rad/s)
-// about the row's axis: the backward-Euler spring-damper step for that axis alone.
+// The impulse an Impulse row applies in one step, given the error (rad) and relative velocity
+// (rad/s) about the row's axis: h (k e - c v), within the force cap. Explicit, so its stiffness
+// is exactly k whatever else loads the joint; stable because such rows have ωh(ωh + 2ζ) < 2.
 float DriveImpulse(const DriveRow& row, float inertia, float h, float error, float velocity);
 
 }  // namespace engine
