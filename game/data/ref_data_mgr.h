@@ -6,7 +6,7 @@
 #include "engine/routine/routine.h"
 #include "game/core/singleton.h"
 #include "game/data/d2_table_mgr.h"
-#include "game/data/ref_text_source.h"
+#include "game/data/local_asset_mgr.h"
 
 namespace game {
 
@@ -40,7 +40,7 @@ private:
     template <class K, RefRecordType R>
     static void Request(std::map<K, R>& map) {
         Singleton<T>::Instance();  // the loader owns what it fills: its reset empties the maps
-        LoadRefDataText(D2TableMgr::TableNameOf(R::kTypeName), [&map](const TextAsset* asset) {
+        LocalAssetMgr::Instance().Load_RefData(D2TableMgr::TableNameOf(R::kTypeName), [&map](const TextAsset* asset) {
             if (D2TableMgr::LoadByTable(map, D2TableMgr::LoadTable(asset, 2, 3))) --pendings;
         });
     }

@@ -1,13 +1,10 @@
-// A loaded text resource: its name (the last part of its path) and its UTF-8 text.
+// A loaded text resource: the asset loader's type, named as the tables know it.
 #pragma once
 
-#include <string>
+#include "engine/assets/text_asset.h"
 
 namespace game {
 
-struct TextAsset {
-    std::string name;
-    std::string text;
-};
+using TextAsset = engine::TextAsset;
 
 }  // namespace game
