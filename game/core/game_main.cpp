@@ -7,6 +7,7 @@
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
+#include "game/core/game_setup.h"
 #include "game/player/gesture/recognize_tool.h"
 
 namespace game {
@@ -27,6 +28,7 @@ int GameMain(int argc, char** argv) {
 
     engine::Application app(options);
     if (!app.Start()) return 1;
+    if (!SetUpGame(app)) return 1;
     return app.Run();
 }
 

@@ -1,0 +1,103 @@
+#include "game/core/game_setup.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/app/application.h"
+#include "engine/app/script.h"
+#include "engine/assets/assets.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/layers.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "game/core/first_scene.h"
+#include "game/sdk/ad_manager.h"
+#include "game/sdk/sdk_bundle.h"
+
+namespace game {
+namespace {
+
+constexpr int kScriptPointerId = 0;
+
+bool LoadProjectSettings() {
+    std::optional<std::string> text = engine::Assets::ReadText("ProjectSettings.json");
+    if (!text) {
+        engine::Log::Error("ProjectSettings.json not found under " + engine::Assets::Root().string());
+        return false;
+    }
+    return engine::Layers::LoadFromText(*text, "ProjectSettings.json");
+}
+
+void OpenSaveFolder(const engine::Options& options) {
+    std::filesystem::path dir = options.saveDir.empty() ? engine::Prefs::DefaultDir() : std::filesystem::path(options.saveDir);
+    engine::Prefs::Instance().Open(dir);
+    SDKBundle::SetSaveDir(dir);
+}
+
+// The centre of the interface node at a path whose first name is a scene object anywhere
+// ("Win_MainWindow/Root/btnStart"); only active nodes count.
+std::optional<engine::Vec2> NodeCentre(const std::string& path) {
+    size_t slash = path.find('/');
+    engine::GameObject* top = engine::Scene::Current().Find(path.substr(0, slash));
+    if (!top) return std::nullopt;
+    engine::Transform* node = slash == std::string::npos ? &top->transform() : top->transform().Find(path.substr(slash + 1));
+    if (!node || !node->gameObject().activeInHierarchy()) return std::nullopt;
+    auto* rect = node->gameObject().GetComponent<engine::RectTransform>();
+    if (!rect) return std::nullopt;
+    return rect->ScreenRect().Center();
+}
+
+bool WireScript(engine::Application& app) {
+    if (app.options().scriptFile.empty()) return true;
+    auto runner = std::make_shared<engine::ScriptRunner>();
+    std::string error;
+    if (!runner->LoadFile(app.options().scriptFile, &error)) {
+        engine::Log::Error("script: " + error);
+        return false;
+    }
+    app.runScript = [runner, &app](float now) {
+        engine::SurfaceSize size = app.screenSize();
+        engine::Vec2 screen(static_cast<float>(size.width), static_cast<float>(size.height));
+        auto emit = [](engine::PointerEventKind kind, engine::Vec2 pixels) {
+            engine::EventSystem::Current().Send(kind, pixels, kScriptPointerId);
+        };
+        std::string stepError;
+        if (runner->Tick(now, screen, emit, NodeCentre, &stepError)) return true;
+        engine::Log::Error("script: " + app.options().scriptFile + ": " + stepError);
+        return false;
+    };
+    return true;
+}
+
+void WireFrame(engine::Application& app) {
+    engine::FrameHooks& hooks = app.hooks();
+    hooks.pollInput = [&app] {
+        engine::SurfaceSize size = app.screenSize();
+        engine::Canvas::SetScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
+        engine::Input::Feed(app.input());
+        engine::EventSystem::Current().Process(app.input());
+    };
+    hooks.updateTweens = [] { engine::Tweens::Tick(); };
+}
+
+}  // namespace
+
+bool SetUpGame(engine::Application& app) {
+    const engine::Options& options = app.options();
+    if (!LoadProjectSettings()) return false;
+    OpenSaveFolder(options);
+    AdMode mode = AdMode::Simulated;
+    AdManager::ParseMode(options.ads, mode);
+    AdManager::SetMode(mode);
+    WireFrame(app);
+    if (!WireScript(app)) return false;
+    return OpenFirstScene(app);
+}
+
+}  // namespace game
