@@ -134,7 +134,4 @@ private:
     size_t textCount_ = 0;
 };
 
-// Bit of a layer index in a culling mask; layers outside 0..31 are in no mask.
-inline uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
-
 }  // namespace engine

@@ -19,6 +19,9 @@ using TextureId = uint32_t;
 // colour times texture; Transparent is lit and alpha blended, drawn back to front after the
 // opaque meshes.
 
+// Bit of a layer index in a culling mask; layers outside 0..31 are in no mask.
+inline uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
+
 enum class BlendMode : uint8_t { Opaque, Alpha, Additive };
 
 enum class CameraClear : uint8_t {

@@ -442,8 +442,12 @@ void GlRenderDevice::Execute(const DrawPlan& plan, int width, int height) {
     stats_.instances = plan.instances.size();
     stats_.dynamicVertices = plan.dynamic.vertices.size();
     stats_.passes = plan.passes.size();
-    GLenum error = glGetError();
-    if (error != GL_NO_ERROR) Log::Warning("render: GL error " + std::to_string(error) + " during the frame");
+    // glGetError waits for a threaded driver to catch up, so only the first frames ask.
+    if (checkedFrames_ < 3) {
+        ++checkedFrames_;
+        GLenum error = glGetError();
+        if (error != GL_NO_ERROR) Log::Warning("render: GL error " + std::to_string(error) + " during the frame");
+    }
 }
 
 std::optional<Image> GlRenderDevice::ReadFrame() {

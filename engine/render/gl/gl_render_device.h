@@ -77,6 +77,7 @@ private:
     Targets targets_;
     int samples_ = 0;
     bool hasFrame_ = false;
+    int checkedFrames_ = 0;
     DeviceStats stats_;
     // Cached state, so batches only pay for what changes.
     GLuint currentProgram_ = 0;

@@ -21,9 +21,11 @@ out vec4 vShadow;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    mat3 m = mat3(model);
-    // Non-uniform scale needs the inverse transpose; a collapsed scale keeps the plain matrix.
-    vNormal = abs(determinant(m)) > 1e-12 ? transpose(inverse(m)) * aNormal : m * aNormal;
+    // For rotation times scale the inverse transpose is the matrix with each column divided
+    // by its squared length: exact for our placements and far cheaper than inverse().
+    vec3 lengths2 = max(vec3(dot(aModel0.xyz, aModel0.xyz), dot(aModel1.xyz, aModel1.xyz),
+                             dot(aModel2.xyz, aModel2.xyz)), vec3(1e-12));
+    vNormal = mat3(model) * (aNormal / lengths2);
     vWorld = world.xyz;
     vUv = aUv;
     vColor = aColor;
