@@ -6,12 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/sprite.h"
 #include "engine/render/render_list.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
-
-struct Sprite;
 
 class UiImage : public Graphic {
     FF_COMPONENT(UiImage)
