@@ -272,12 +272,6 @@ TEST_F(EventRoutingTest, WorldSpaceCanvasesTakeNoPointerEvents) {
     EXPECT_TRUE(journal.lines.empty());
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
-
 TEST(PointerEventDataTest, TraceShowsWhatTheEventCarried) {
     PointerEventData e;
     e.kind = PointerEventKind::Drag;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/sprite.h"
+#include "engine/render/null_render_device.h"
+#include "engine/render/renderer.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace engine {
@@ -157,6 +159,27 @@ TEST_F(UiSubmitTest, NestedCanvasDrawsOnItsOwnLayerNotInsideItsParent) {
     Image("normalAfter", &canvas->gameObject(), {0.2f, 1, 1});
     SubmitUi(scene(), list, nullptr);
     EXPECT_EQ(QuadOrder(), (std::vector<float>{0.1f, 0.2f, 0.9f}));
+}
+
+TEST(RendererSpriteTexturesTest, UploadsEachSpriteOnceAndFreesOnDestruction) {
+    auto device = std::make_unique<NullRenderDevice>();
+    NullRenderDevice* raw = device.get();
+    Renderer renderer(std::move(device), FontSearchPaths{});
+    size_t builtins = raw->LiveTextures();
+    auto a = std::make_shared<Sprite>();
+    a->image = Image(2, 2, Color::White());
+    auto empty = std::make_shared<Sprite>();  // no pixels: cannot upload
+    {
+        RendererSpriteTextures textures(renderer);
+        TextureId first = textures.TextureFor(a);
+        EXPECT_NE(first, 0u);
+        EXPECT_EQ(textures.TextureFor(a), first);
+        EXPECT_EQ(textures.TextureFor(empty), 0u);
+        EXPECT_EQ(textures.TextureFor(empty), 0u);
+        EXPECT_EQ(textures.TextureFor(nullptr), 0u);
+        EXPECT_EQ(raw->LiveTextures(), builtins + 1);
+    }
+    EXPECT_EQ(raw->LiveTextures(), builtins);
 }
 
 }  // namespace
