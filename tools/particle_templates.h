@@ -1,0 +1,151 @@
+// The shipped particle effect templates, as the text of their content files
+// (content/Prefab/Particles/<ParticleType name>.json). tools/make_particle_templates.cpp writes
+// them; a unit test regenerates them and compares. Header-only, like the other generators.
+//
+// Every effect is a root particle system (the one RecycleParticle times: duration + start
+// lifetime covers the children too) with child systems for the layered look.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace tools {
+
+using ParticleJson = nlohmann::ordered_json;
+
+struct ParticleLook {
+    double duration = 0.5;
+    double lifetime = 0.5;
+    std::vector<double> speed{1, 1};  // [min, max] m/s
+    std::vector<double> size{0.1, 0.1};
+    std::string color = "#ffffff";
+    double gravity = 0;
+    double drag = 0;
+    double rate = 0;
+    int burst = 0;
+    std::string shape = "Sphere";
+    double angle = 25;
+    double radius = 0.1;
+    std::vector<double> sizeKeys{1, 1};   // size multiplier at the start and the end of life
+    double endAlpha = 0;                  // colour multiplier's alpha at the end of life
+    std::string endTint = "#ffffff";      // colour multiplier at the end of life (rgb)
+    int maxParticles = 200;
+};
+
+inline ParticleJson ParticleSystemJson(const ParticleLook& l) {
+    ParticleJson ps = {
+        {"type", "ParticleSystem"},
+        {"duration", l.duration},
+        {"looping", false},
+        {"playOnAwake", false},
+        {"startLifetime", l.lifetime},
+        {"startSpeed", l.speed},
+        {"startSize", l.size},
+        {"startColor", l.color},
+        {"gravityModifier", l.gravity},
+        {"drag", l.drag},
+        {"rateOverTime", l.rate},
+        {"bursts", ParticleJson::array()},
+        {"sizeOverLifetime", {{{"time", 0}, {"value", l.sizeKeys[0]}}, {{"time", 1}, {"value", l.sizeKeys[1]}}}},
+        {"colorOverLifetime",
+         {{{"time", 0}, {"color", "#ffffffff"}}, {{"time", 1}, {"color", l.endTint + (l.endAlpha > 0.5 ? "ff" : "00")}}}},
+        {"shape", l.shape},
+        {"shapeAngle", l.angle},
+        {"shapeRadius", l.radius},
+        {"maxParticles", l.maxParticles},
+    };
+    if (l.burst > 0) ps["bursts"].push_back({{"time", 0}, {"count", l.burst}});
+    return ps;
+}
+
+inline ParticleJson EffectNode(const std::string& name, const ParticleLook& look, std::vector<double> rotation = {0, 0, 0}) {
+    return {{"name", name}, {"rotation", rotation}, {"components", ParticleJson::array({ParticleSystemJson(look)})}};
+}
+
+inline ParticleJson WithChildren(ParticleJson root, std::vector<ParticleJson> children) {
+    root["children"] = std::move(children);
+    return root;
+}
+
+// A punch landing: a short white-yellow spark spray and a flash.
+inline ParticleJson FxHit() {
+    ParticleLook sparks{.duration = 0.3, .lifetime = 0.35, .speed = {4, 9}, .size = {0.05, 0.12}, .color = "#fff2a0",
+                        .gravity = 0.5, .drag = 3, .burst = 16, .radius = 0.05, .sizeKeys = {1, 0.2}, .endTint = "#ff8a20"};
+    ParticleLook flash{.duration = 0.1, .lifetime = 0.12, .speed = {0, 0}, .size = {0.6, 0.6}, .color = "#ffffff",
+                       .burst = 1, .radius = 0, .sizeKeys = {0.6, 1.4}};
+    return WithChildren(EffectNode("Fx_hit", sparks), {EffectNode("Flash", flash)});
+}
+
+// The triangle skill: a wide cyan ring thrown outwards with a bright core.
+inline ParticleJson FxSkill1() {
+    ParticleLook ring{.duration = 0.6, .lifetime = 0.7, .speed = {3, 6}, .size = {0.15, 0.3}, .color = "#40e0ff",
+                      .drag = 2, .burst = 40, .shape = "Cone", .angle = 85, .radius = 0.3, .sizeKeys = {1, 0.3},
+                      .endTint = "#2060ff"};
+    ParticleLook core{.duration = 0.3, .lifetime = 0.4, .speed = {0.5, 1.5}, .size = {0.4, 0.7}, .color = "#e0ffff",
+                      .burst = 12, .radius = 0.2, .sizeKeys = {1, 2}};
+    return WithChildren(EffectNode("Fx_skill_1", ring, {-90, 0, 0}), {EffectNode("Core", core)});
+}
+
+// The downward-triangle skill: an orange slam thrown forward with a dust cloud.
+inline ParticleJson FxSkill2() {
+    ParticleLook slam{.duration = 0.5, .lifetime = 0.8, .speed = {6, 10}, .size = {0.15, 0.35}, .color = "#ff6a20",
+                      .gravity = 1, .drag = 1, .burst = 30, .shape = "Cone", .angle = 30, .radius = 0.4,
+                      .sizeKeys = {1, 0.4}, .endTint = "#ff2000"};
+    ParticleLook dust{.duration = 0.4, .lifetime = 0.9, .speed = {0.5, 2}, .size = {0.5, 0.9}, .color = "#8a6a4acc",
+                      .gravity = -0.05, .drag = 1.5, .burst = 14, .radius = 0.6, .sizeKeys = {1, 2.2}};
+    return WithChildren(EffectNode("Fx_skill_2", slam), {EffectNode("Dust", dust)});
+}
+
+// The circle skill: a purple whirl streaming around the fighter and a closing burst.
+inline ParticleJson FxSkill3() {
+    ParticleLook whirl{.duration = 0.8, .lifetime = 0.5, .speed = {0.5, 1.5}, .size = {0.2, 0.35}, .color = "#b060ff",
+                       .drag = 0.5, .rate = 60, .radius = 1, .sizeKeys = {0.5, 1}, .endTint = "#ff60ff"};
+    ParticleLook burst{.duration = 0.3, .lifetime = 0.6, .speed = {4, 7}, .size = {0.1, 0.2}, .color = "#f0d0ff",
+                       .drag = 2.5, .burst = 24, .radius = 0.5, .sizeKeys = {1, 0.2}};
+    return WithChildren(EffectNode("Fx_skill_3", whirl), {EffectNode("Burst", burst)});
+}
+
+// The victory: golden confetti shot up and falling, with a trickle of sparkles.
+inline ParticleJson EffectWin() {
+    ParticleLook confetti{.duration = 2, .lifetime = 2.5, .speed = {6, 10}, .size = {0.08, 0.16}, .color = "#ffd040",
+                          .gravity = 0.6, .drag = 0.8, .burst = 80, .shape = "Cone", .angle = 35, .radius = 0.5,
+                          .sizeKeys = {1, 1}, .endAlpha = 1, .endTint = "#ff80c0", .maxParticles = 300};
+    ParticleLook sparkle{.duration = 2, .lifetime = 0.6, .speed = {0.2, 0.6}, .size = {0.1, 0.2}, .color = "#fff8d0",
+                         .rate = 20, .radius = 1.5, .sizeKeys = {0.2, 1}};
+    return WithChildren(EffectNode("Effect_Win", confetti, {-90, 0, 0}), {EffectNode("Sparkle", sparkle)});
+}
+
+// A death or a broken box: a slow grey puff that swells, rises and fades.
+inline ParticleJson Smoke() {
+    ParticleLook puff{.duration = 0.5, .lifetime = 1.2, .speed = {0.3, 0.8}, .size = {0.5, 0.9}, .color = "#9a9a9ab0",
+                      .gravity = -0.05, .drag = 1, .burst = 10, .radius = 0.3, .sizeKeys = {1, 2.5}};
+    return EffectNode("Smoke", puff);
+}
+
+// A cannonball landing: hot sparks, a flash and dark smoke left behind.
+inline ParticleJson FxCannon() {
+    ParticleLook sparks{.duration = 0.6, .lifetime = 1.2, .speed = {5, 12}, .size = {0.08, 0.18}, .color = "#ffb040",
+                        .gravity = 1, .drag = 2, .burst = 24, .shape = "Cone", .angle = 60, .radius = 0.2,
+                        .sizeKeys = {1, 0.2}, .endTint = "#ff3000"};
+    ParticleLook flash{.duration = 0.1, .lifetime = 0.15, .speed = {0, 0}, .size = {1.2, 1.2}, .color = "#fff0c0",
+                       .burst = 1, .radius = 0, .sizeKeys = {0.5, 1.5}};
+    ParticleLook smoke{.duration = 0.3, .lifetime = 1.4, .speed = {0.5, 1.5}, .size = {0.6, 1.1}, .color = "#404040c0",
+                       .gravity = -0.08, .drag = 1.2, .burst = 8, .radius = 0.4, .sizeKeys = {1, 2.5}};
+    return WithChildren(EffectNode("Fx_cannon", sparks, {-90, 0, 0}), {EffectNode("Flash", flash), EffectNode("Smoke", smoke)});
+}
+
+// (file name, file text) for each effect, named after its ParticleType value.
+inline std::vector<std::pair<std::string, std::string>> ParticleTemplateFiles() {
+    std::vector<std::pair<std::string, ParticleJson>> effects = {
+        {"Fx_hit", FxHit()},       {"Fx_skill_1", FxSkill1()}, {"Fx_skill_2", FxSkill2()}, {"Fx_skill_3", FxSkill3()},
+        {"Effect_Win", EffectWin()}, {"Smoke", Smoke()},         {"Fx_cannon", FxCannon()},
+    };
+    std::vector<std::pair<std::string, std::string>> files;
+    for (auto& [name, json] : effects) files.emplace_back(name + ".json", json.dump(2) + "\n");
+    return files;
+}
+
+}  // namespace tools
