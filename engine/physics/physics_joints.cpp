@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/joint_limit_constraint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/physics_world_impl.h"
 
@@ -75,7 +76,7 @@ bool AnyConstrained(const ConfigurableJointDef& d) {
     return std::any_of(std::begin(all), std::end(all), [](JointMotion m) { return m != JointMotion::Free; });
 }
 
-void ApplyLimits(btGeneric6DofSpring2Constraint& c, const ConfigurableJointDef& d) {
+void ApplyLimits(JointLimitConstraint& c, const ConfigurableJointDef& d) {
     btVector3 lo, hi;
     JointMotion lin[] = {d.xMotion, d.yMotion, d.zMotion};
     for (int i = 0; i < 3; ++i) MotionLimits(lin[i], -d.linearLimit, d.linearLimit, lo[i], hi[i]);
@@ -85,8 +86,7 @@ void ApplyLimits(btGeneric6DofSpring2Constraint& c, const ConfigurableJointDef& 
     MotionLimits(d.angularXMotion, d.lowAngularXLimit * r, d.highAngularXLimit * r, lo[0], hi[0]);
     MotionLimits(d.angularYMotion, -d.angularYLimit * r, d.angularYLimit * r, lo[1], hi[1]);
     MotionLimits(d.angularZMotion, -d.angularZLimit * r, d.angularZLimit * r, lo[2], hi[2]);
-    c.setAngularLowerLimit(lo);
-    c.setAngularUpperLimit(hi);
+    for (int i = 0; i < 3; ++i) c.SetAngularRange(i, lo[i], hi[i]);
 }
 
 }  // namespace
@@ -107,8 +107,9 @@ void PhysicsWorld::Impl::BuildJointConstraints(uint32_t index) {
     } else {
         const ConfigurableJointDef& d = j.def;
         if (AnyConstrained(d)) {
-            j.limits = std::make_unique<btGeneric6DofSpring2Constraint>(other, owner, identity, identity, RO_XYZ);
-            ApplyLimits(*j.limits, d);
+            auto limits = std::make_unique<JointLimitConstraint>(other, owner, SubstepLength());
+            ApplyLimits(*limits, d);
+            j.limits = std::move(limits);
         }
         JointMotion ang[] = {d.angularXMotion, d.angularYMotion, d.angularZMotion};
         if (std::any_of(std::begin(ang), std::end(ang), [](JointMotion m) { return m != JointMotion::Locked; })) {

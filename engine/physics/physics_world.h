@@ -17,8 +17,8 @@ namespace engine {
 
 struct PhysicsSettings {
     float fixedStep = 0.02f;  // game seconds per Step()
-    // Solver passes per Step(). Two halves of 0.01 s hold a standing ragdoll far better than
-    // more iterations at one pass (docs/physics.md has the figures).
+    // Solver passes per Step(). Two halves of 0.01 s keep a flung glove on its wrist far better
+    // than more iterations in one pass (docs/physics.md has the figures).
     int substeps = 2;
     int solverIterations = 10;
     Vec3 gravity{0, -9.81f, 0};

@@ -1,0 +1,51 @@
+// Ten 15-part fighters standing on a floor, one 0.02 s physics step per iteration, one core:
+// the engine's PhysicsWorld::Step next to Bullet stepping the very same bodies and joints
+// without the engine around it (no kinematic moves, held forces, breaks, projection or
+// contact events).
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
+#include "tests/engine/physics/boxer_fixture.h"
+
+namespace {
+
+constexpr int kFighters = 10;
+
+std::unique_ptr<engine::PhysicsWorld> StandingFighters(int count) {
+    engine::Log::SetStderr(false);
+    auto world = std::make_unique<engine::PhysicsWorld>();
+    fftest::AddFloor(*world);
+    for (int i = 0; i < count; ++i) {
+        fftest::BuildBoxer(*world, {3.0f * float(i % 5), 0, 3.0f * float(i / 5)});
+    }
+    fftest::StepFor(*world, 1.0f);  // settled on their feet
+    return world;
+}
+
+void BM_EngineStep(benchmark::State& state) {
+    auto world = StandingFighters(int(state.range(0)));
+    for (auto _ : state) {
+        world->Step();
+        benchmark::DoNotOptimize(world->ContactEvents().data());
+    }
+    state.counters["bodies"] = double(world->BodyCount());
+}
+BENCHMARK(BM_EngineStep)->Arg(1)->Arg(kFighters)->Unit(benchmark::kMicrosecond);
+
+void BM_RawBulletStep(benchmark::State& state) {
+    auto world = StandingFighters(int(state.range(0)));
+    btDiscreteDynamicsWorld* bullet = world->NativeWorld();
+    const engine::PhysicsSettings& s = world->settings();
+    btScalar h = s.fixedStep / btScalar(s.substeps);
+    for (auto _ : state) {
+        for (int i = 0; i < s.substeps; ++i) bullet->stepSimulation(h, 0, h);
+        benchmark::ClobberMemory();
+    }
+    state.counters["bodies"] = double(world->BodyCount());
+}
+BENCHMARK(BM_RawBulletStep)->Arg(1)->Arg(kFighters)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
