@@ -1,6 +1,10 @@
 #include "game/core/co_delegator.h"
 
+#include "engine/assets/component_registry.h"
+
 namespace game {
+
+REGISTER_COMPONENT(CoDelegator);
 
 engine::RoutineHandle CoDelegator::Coroutine(engine::Routine routine, std::string name) {
     return Instance()->StartCoroutine(std::move(routine), std::move(name));

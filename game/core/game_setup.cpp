@@ -16,7 +16,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/anim/animators.h"
 #include "game/core/first_scene.h"
+#include "game/core/frame_render.h"
 #include "game/sdk/ad_manager.h"
 #include "game/sdk/sdk_bundle.h"
 
@@ -84,6 +86,8 @@ void WireFrame(engine::Application& app) {
         engine::EventSystem::Current().Process(app.input());
     };
     hooks.updateTweens = [] { engine::Tweens::Tick(); };
+    hooks.animateFixed = [] { engine::Animators::TickFixed(); };
+    WireRendering(app);
 }
 
 }  // namespace

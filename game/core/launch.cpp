@@ -1,0 +1,54 @@
+#include "game/core/launch.h"
+
+#include "engine/assets/component_registry.h"
+#include "game/battle/battle_mgr.h"
+#include "game/battle/camera_mgr.h"
+#include "game/battle/level_mgr.h"
+#include "game/core/co_delegator.h"
+#include "game/core/game_state_mgr.h"
+#include "game/data/ref_data_mgr.h"
+#include "game/data/sound_mgr.h"
+#include "game/progression/currency_mgr.h"
+
+namespace game {
+
+REGISTER_COMPONENT(Launch);
+
+void Launch::Awake() {
+    engine::Log::Info(" Launch Awake Begin......");
+    if (!gameObject().GetComponent<CoDelegator>()) gameObject().AddComponent<CoDelegator>();
+    if (!gameObject().GetComponent<SoundMgr>()) gameObject().AddComponent<SoundMgr>();
+    scene().DontDestroyOnLoad(&gameObject());
+}
+
+void Launch::Start() { CoDelegator::Coroutine(CoStartUp(), "CoStartUp"); }
+
+engine::Routine Launch::CoStartUp() {
+    RefDataMgr::Instance().InitBasic();
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
+    co_await CoDelegator::Coroutine(RefDataMgr::Instance().Init(), "RefDataMgr.Init");
+    InitLogic();
+}
+
+void Launch::InitLogic() {
+    LevelMgr::Instance().Init();
+    BattleMgr::Instance().Init();
+    CameraMgr::Instance().Init();
+    CurrencyMgr::Instance().Init();
+    GameStateMgr::Instance().SwitchState(GameState::Main);
+}
+
+void Launch::Update() {
+    BattleMgr& battle = BattleMgr::Instance();
+    if (battle.state != BattleState::Game) return;
+    CameraMgr::Instance().Update();
+    battle.Update();
+}
+
+void Launch::FixedUpdate() {
+    BattleState state = BattleMgr::Instance().state;
+    if (state != BattleState::Game && state != BattleState::GameOver) return;
+    CameraMgr::Instance().FixedUpdate();
+}
+
+}  // namespace game
