@@ -17,9 +17,10 @@ struct TextAsset {
     static constexpr std::array<std::string_view, 4> kExtensions{".txt", ".tsv", ".csv", ".bytes"};
     static constexpr bool kAnyExtension = true;
 
-    std::string path;  // resolved file, relative to the content root ("refdata/sign.txt")
+    // Name and text first, so that {"sign", "..."} makes an asset in code (tests, tools).
     std::string name;  // last part of the path without extension ("sign")
     std::string text;
+    std::string path;  // resolved file, relative to the content root ("refdata/sign.txt")
 
     static std::shared_ptr<TextAsset> Decode(std::span<const uint8_t> bytes, const std::string& file);
 };
