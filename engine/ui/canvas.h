@@ -19,7 +19,7 @@ enum class CanvasRenderMode : int32_t { ScreenSpace = 0, WorldSpace = 1 };
 
 const char* CanvasLayerName(CanvasLayer layer);
 
-class Canvas : public Component {
+class Canvas final : public Component {
     FF_COMPONENT(Canvas)
 public:
     static constexpr float kReferenceWidth = 750.0f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/assets/component_registry.h"
@@ -13,7 +14,11 @@ void CanvasGroup::SetAlpha(float alpha) { alpha_ = std::isfinite(alpha) ? std::c
 
 GroupState ApplyGroups(const GameObject& object, const GroupState& inherited) {
     GroupState s = inherited;
-    for (const CanvasGroup* g : object.GetComponents<CanvasGroup>()) {
+    // Walked every frame for every element: no allocation, one cast per component.
+    for (const auto& c : object.components()) {
+        const Component& component = *c;
+        if (typeid(component) != typeid(CanvasGroup)) continue;  // final class: an exact test will do
+        const auto* g = static_cast<const CanvasGroup*>(c.get());
         if (!g->enabled()) continue;
         if (g->ignoreParentGroups()) s = GroupState{};
         s.alpha *= g->alpha();

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
     FF_COMPONENT(CanvasGroup)
 public:
     // In [0, 1]; other values are clamped, non-finite ones become 0.

@@ -3,6 +3,8 @@
 // Inactive subtrees and nested canvases (they draw on their own) are skipped.
 #pragma once
 
+#include <typeinfo>
+
 #include "engine/core/math.h"
 #include "engine/render/rect.h"
 #include "engine/scene/game_object.h"
@@ -21,17 +23,49 @@ struct CanvasNode {
 
 namespace canvas_walk_detail {
 
+// The parts of an object the walk needs, found in one pass over its components.
+struct NodeParts {
+    const RectTransform* rect = nullptr;
+    bool canvas = false;
+    bool groups = false;
+};
+
+// Exact type tests: these run for every component of every element every frame, and the
+// three classes are final.
+inline NodeParts FindParts(const GameObject& o) {
+    NodeParts parts;
+    for (const auto& c : o.components()) {
+        const Component& component = *c;
+        const std::type_info& type = typeid(component);
+        if (type == typeid(RectTransform)) {
+            if (!parts.rect) parts.rect = static_cast<const RectTransform*>(c.get());
+        } else if (type == typeid(Canvas)) {
+            parts.canvas = true;
+        } else if (type == typeid(CanvasGroup)) {
+            parts.groups = true;
+        }
+    }
+    return parts;
+}
+
 template <class Visit>
 void WalkChildren(const CanvasNode& parent, Visit& visit) {
     for (Transform* child : parent.object->transform().children()) {
         GameObject& o = child->gameObject();
-        if (!o.activeInHierarchy() || o.GetComponent<Canvas>()) continue;
+        // The parent is active, so the child's own flag decides (objects under construction
+        // read as inactive through activeInHierarchy).
+        if (!o.activeSelf() || !o.activeInHierarchy()) continue;
+        NodeParts parts = FindParts(o);
+        if (parts.canvas) continue;
         CanvasNode node;
         node.object = &o;
-        node.toTarget = parent.toTarget * UiLocalMatrixIn(o, parent.rect);
-        const RectTransform* rt = o.GetComponent<RectTransform>();
-        node.rect = rt ? rt->RectIn(parent.rect) : RectF{};
-        node.group = ApplyGroups(o, parent.group);
+        if (parts.rect) {
+            node.toTarget = parent.toTarget * parts.rect->LocalMatrixIn(parent.rect);
+            node.rect = parts.rect->RectIn(parent.rect);
+        } else {
+            node.toTarget = parent.toTarget * UiLocalMatrixIn(o, parent.rect);
+        }
+        node.group = parts.groups ? ApplyGroups(o, parent.group) : parent.group;
         visit(node);
         WalkChildren(node, visit);
     }

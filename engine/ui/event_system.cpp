@@ -41,8 +41,9 @@ GameObject* RaycastCanvas(const Canvas& canvas, Vec2 screen) {
     WalkCanvas(canvas, [&](const CanvasNode& node) {
         if (!node.group.blocksRaycasts) return;
         bool target = false;
-        for (const Graphic* g : node.object->GetComponents<Graphic>()) {
-            if (g->enabled() && g->raycastTarget()) target = true;
+        for (const auto& c : node.object->components()) {
+            const auto* g = dynamic_cast<const Graphic*>(c.get());
+            if (g && g->enabled() && g->raycastTarget()) target = true;
         }
         Vec2 local;
         if (target && ScreenToLocal(node.toTarget, screen, local) && node.rect.Contains(local)) hit = node.object;

@@ -36,7 +36,7 @@ void RectTransform::Awake() {
     // Fields are all set by now (templates mark their tree as constructing), so the anchored
     // position is the truth; from here on direct writes of the local position are taken over.
     // Any layout query before Awake does the same.
-    if (!mirrored_ && !IsCanvasRoot()) PivotInParent();
+    if (!mirrored_) PivotInParent();
 }
 
 bool RectTransform::IsCanvasRoot() const { return gameObject().GetComponent<Canvas>() != nullptr; }
@@ -63,7 +63,7 @@ void RectTransform::Mirror(Vec2 pivot) const {
 
 void RectTransform::Changed(const RectF& parentRect) {
     // Before the first layout (a template still being built) the Transform is left alone.
-    if (mirrored_) PivotIn(parentRect);
+    if (mirrored_ && !IsCanvasRoot()) PivotIn(parentRect);
 }
 
 Vec2 RectTransform::anchoredPosition() const {
@@ -125,7 +125,6 @@ void RectTransform::StretchToParent() {
 }
 
 RectF RectTransform::RectIn(const RectF& parentRect) const {
-    if (IsCanvasRoot()) return UiRectOf(gameObject());
     Vec2 parentSize(parentRect.width, parentRect.height);
     Vec2 size = (anchorMax_ - anchorMin_) * parentSize + sizeDelta_;
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
@@ -140,10 +139,6 @@ Vec2 RectTransform::AnchorReference(const RectF& parentRect) const {
 }
 
 Vec2 RectTransform::PivotIn(const RectF& parentRect) const {
-    if (IsCanvasRoot()) {
-        Vec3 local = transform().localPosition();
-        return {local.x, local.y};
-    }
     Adopt(parentRect);
     Vec2 pivot = AnchorReference(parentRect) + anchoredPosition_;
     Mirror(pivot);
@@ -155,9 +150,19 @@ Mat4 RectTransform::LocalMatrixIn(const RectF& parentRect) const {
     return PlacementMatrix({p.x, p.y, transform().localPosition().z}, transform());
 }
 
-RectF RectTransform::rect() const { return RectIn(ParentRect()); }
-Vec2 RectTransform::PivotInParent() const { return PivotIn(ParentRect()); }
-Mat4 RectTransform::LocalMatrix() const { return LocalMatrixIn(ParentRect()); }
+// A canvas root is placed by its canvas, not by anchors: its own Transform is left alone.
+RectF RectTransform::rect() const { return IsCanvasRoot() ? UiRectOf(gameObject()) : RectIn(ParentRect()); }
+
+Vec2 RectTransform::PivotInParent() const {
+    if (!IsCanvasRoot()) return PivotIn(ParentRect());
+    Vec3 local = transform().localPosition();
+    return {local.x, local.y};
+}
+
+Mat4 RectTransform::LocalMatrix() const {
+    if (!IsCanvasRoot()) return LocalMatrixIn(ParentRect());
+    return PlacementMatrix(transform().localPosition(), transform());
+}
 
 Canvas* RectTransform::canvas() const { return Canvas::Of(gameObject()); }
 

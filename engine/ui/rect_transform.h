@@ -26,7 +26,7 @@ class Canvas;
 // Transform's local position (a tween, a re-hang keeping world placement) becomes the new
 // anchored position for the current parent. Before that (a template being built) the anchored
 // position alone counts. Local z, rotation and scale are the Transform's.
-class RectTransform : public Component {
+class RectTransform final : public Component {
     FF_COMPONENT(RectTransform)
 public:
     void Awake() override;
@@ -68,7 +68,8 @@ public:
     // Whether a screen pixel lies inside the (possibly rotated) rectangle.
     bool ContainsScreenPoint(Vec2 screen) const;
 
-    // Placement given the parent's rectangle (what the per-frame walk uses).
+    // Placement given the parent's rectangle, for elements inside a canvas (not a canvas's
+    // own object); the per-frame walk uses these.
     RectF RectIn(const RectF& parentRect) const;
     Vec2 PivotIn(const RectF& parentRect) const;
     Mat4 LocalMatrixIn(const RectF& parentRect) const;

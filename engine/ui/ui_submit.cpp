@@ -23,8 +23,9 @@ void SubmitCanvas(const Canvas& canvas, int layer, float pixelsPerUnit, RenderLi
         context.layer = layer;
         context.pixelsPerUnit = pixelsPerUnit;
         context.textures = textures;
-        for (const Graphic* g : node.object->GetComponents<Graphic>()) {
-            if (g->enabled()) g->Draw(context, list);
+        for (const auto& c : node.object->components()) {
+            const auto* g = dynamic_cast<const Graphic*>(c.get());
+            if (g && g->enabled()) g->Draw(context, list);
         }
     });
     stats.quads += list.UiQuads().size() - quadsBefore;

@@ -132,6 +132,9 @@ TEST_F(RectLayoutTest, WorldCanvasPlacesCornersInMetres) {
     root->SetSizeDelta({200, 30});
     bar->transform().SetPosition({1, 3, 2});
     bar->transform().SetLocalScale(Vec3(0.01f));
+    root->SetSizeDelta({200, 30});  // a canvas root's rect fields never move its Transform
+    root->SetAnchoredPosition({50, 50});
+    EXPECT_EQ(bar->transform().position(), Vec3(1, 3, 2));
     RectTransform* fill = Element("imgFill", bar, {0, 0}, {0, 0});
     fill->StretchToParent();
     auto corners = fill->GetTargetCorners();
