@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 #include "game/core/game_state_mgr.h"
 #include "game/core/send.h"
 #include "game/sdk/ad_manager.h"
+#include "game/sdk/sdk_bundle.h"
 #include "game/ui/battle_window.h"
 #include "game/ui/game_over_window.h"
 #include "game/ui/loading_window.h"
@@ -166,10 +168,17 @@ TEST_F(MainWindowBonusTest, ARewardAfterTheWindowClosedStillGrantsTheBonus) {
 }
 
 TEST_F(MainWindowBonusTest, StartButtonReportsPostsAndStartsTheBattle) {
+    test::TempContent saveDir;
+    SDKBundle::SetSaveDir(saveDir.dir());
     LevelMgr::Instance().SetLogLevel(7);
     Bus bus({SendType::GameStart});
     Tap(w->btnStart->gameObject());
     EXPECT_EQ(bus.Of(SendType::GameStart).size(), 1u);
+    std::ifstream analytics(saveDir.dir() / SDKBundle::kFileName);
+    std::string line;
+    ASSERT_TRUE(std::getline(analytics, line));
+    EXPECT_NE(line.find(R"("event":"OnGameStarted")"), std::string::npos) << line;
+    EXPECT_NE(line.find(R"("level":"7")"), std::string::npos) << line;
     EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Battle);
     EXPECT_FALSE(w->hasOpen);
     EXPECT_EQ(BattleMgr::Instance().state, BattleState::Game);
