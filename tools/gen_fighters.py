@@ -69,7 +69,8 @@ def scaled(v, s):
 
 
 def drive(spring):
-    return {"positionSpring": spring, "positionDamper": 0.0, "maximumForce": "Infinity"}
+    # no maximumForce: the drives have no force cap (the default)
+    return {"positionSpring": spring, "positionDamper": 0.0}
 
 
 def collider(shape, center, size, s):

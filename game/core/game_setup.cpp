@@ -19,6 +19,8 @@
 #include "engine/anim/animators.h"
 #include "game/core/first_scene.h"
 #include "game/core/frame_render.h"
+#include "game/core/physics_hook.h"
+#include "game/core/probe.h"
 #include "game/sdk/ad_manager.h"
 #include "game/sdk/sdk_bundle.h"
 
@@ -87,6 +89,8 @@ void WireFrame(engine::Application& app) {
     };
     hooks.updateTweens = [] { engine::Tweens::Tick(); };
     hooks.animateFixed = [] { engine::Animators::TickFixed(); };
+    hooks.stepPhysics = PhysicsStep();
+    app.onProbe = WriteProbe;
     WireRendering(app);
 }
 

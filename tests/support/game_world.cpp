@@ -1,0 +1,52 @@
+#include "support/game_world.h"
+
+#include <optional>
+
+#include "engine/assets/assets.h"
+#include "engine/assets/instantiate.h"
+#include "engine/anim/animators.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/scene.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "game/core/physics_hook.h"
+
+namespace fftest {
+
+GameWorld::GameWorld() {
+    sink_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(text);
+    });
+    engine::Layers::LoadFromText(*engine::Assets::ReadText("ProjectSettings.json"), "ProjectSettings.json");
+    engine::Canvas::SetScreenSize({750, 1334});
+    engine::FrameHooks hooks;
+    hooks.stepPhysics = game::PhysicsStep();
+    hooks.animateFixed = [] { engine::Animators::TickFixed(); };
+    hooks.updateTweens = [] { engine::Tweens::Tick(); };
+    loop_ = std::make_unique<engine::FrameLoop>(engine::Scene::Current(), hooks);
+    auto tpl = engine::Assets::Load<engine::Template>("Scenes/Main");
+    if (tpl) engine::Instantiate(*tpl);
+    else errors.push_back("Scenes/Main did not load");
+}
+
+GameWorld::~GameWorld() { engine::Log::RemoveSink(sink_); }
+
+void GameWorld::Run(float seconds, float dt) {
+    for (float t = 0; t + 1e-6f < seconds; t += dt) loop_->RunFrame(dt);
+}
+
+bool GameWorld::Click(const std::string& path) {
+    size_t slash = path.find('/');
+    engine::GameObject* top = engine::Scene::Current().Find(path.substr(0, slash));
+    engine::Transform* node = top ? top->transform().Find(path.substr(slash + 1)) : nullptr;
+    auto* rect = node ? node->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) return false;
+    engine::Vec2 at = rect->ScreenRect().Center();
+    engine::EventSystem::Current().Send(engine::PointerEventKind::Down, at, 0);
+    engine::EventSystem::Current().Send(engine::PointerEventKind::Up, at, 0);
+    return true;
+}
+
+}  // namespace fftest
