@@ -6,8 +6,8 @@
 //       .Field("target", &Rigidbody::target)              // Ref<GameObject>: a path in the tree
 //       .Property("volume", &AudioSource::volume, &AudioSource::SetVolume);
 //
-// The type name is the class's FF_COMPONENT name. Registration belongs in the component's .cpp:
-// a component that no code names is left out by the linker, and the loader reports it unknown.
+// The type name is the class's FF_COMPONENT name. Registration belongs in the component's .cpp;
+// the executables link the libraries whole, so it is kept even when no code names the class.
 #pragma once
 
 #include <functional>
