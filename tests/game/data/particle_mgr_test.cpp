@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/rect_transform.h"
 #include "game/data/object_pool.h"
 #include "game/data/particle_mgr.h"
 #include "game/data/recycle_particle.h"
@@ -120,6 +121,17 @@ TEST_F(ParticleMgrTest, ParentFormsPlaceLocally) {
     GameObject* ui = particles.CreateParticle(ParticleType::Fx_hit, engine::Vec2(30, 40), &parent->transform());
     EXPECT_EQ(ui->transform().parent(), &parent->transform());
     EXPECT_EQ(ui->transform().localPosition(), Vec3(30, 40, 0));
+}
+
+TEST_F(ParticleMgrTest, TheInterfaceFormSetsTheAnchoredPosition) {
+    content.Write("Prefab/Particles/Fx_skill_1.json", R"({"components": [{"type": "RectTransform"},
+        {"type": "ParticleSystem", "bursts": [{"time": 0, "count": 2}]}]})");
+    GameObject* panel = engine::Scene::Current().CreateObject("Panel");
+    GameObject* fx = particles.CreateParticle(ParticleType::Fx_skill_1, engine::Vec2(30, 40), &panel->transform());
+    auto* rect = fx->GetComponent<engine::RectTransform>();
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->anchoredPosition(), engine::Vec2(30, 40));
+    EXPECT_TRUE(fx->GetComponent<ParticleSystem>()->isPlaying());
 }
 
 TEST_F(ParticleMgrTest, TheRecycleTimerSurvivesTheEffectsDeactivation) {
