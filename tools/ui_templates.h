@@ -4,6 +4,8 @@
 // tools/make_ui_templates.cpp writes them; a unit test regenerates them and compares the text.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,7 +72,8 @@ inline J Node(const std::string& name, J rect, std::vector<J> components = {}, s
 // Text with a dark copy a few units below it, for titles over busy backgrounds.
 inline std::vector<J> ShadowedLabel(const std::string& name, V2 anchor, V2 pos, V2 size, const std::string& text,
                                     double fontSize, const std::string& color) {
-    V2 shadowPos{pos.x + 3, pos.y - 5};
+    double drop = std::round(std::max(2.5, fontSize * 0.05) * 2) / 2;  // grows with the text
+    V2 shadowPos{pos.x + drop * 0.6, pos.y - drop};
     return {Node(name + "Shadow", At(anchor, shadowPos, size), {Label(text, fontSize, "#1b1f3bcc")}),
             Node(name, At(anchor, pos, size), {Label(text, fontSize, color)})};
 }
@@ -105,9 +108,9 @@ inline J LoadingWindow() {
 }
 
 inline J Offer(const std::string& name, double x, const std::string& icon, const std::string& title) {
+    std::vector<J> label = ShadowedLabel("name", {0.5, 0.5}, {0, -78}, {200, 40}, title, 28, "#ffffffff");
     J btn = Node("btn", Centre({0, 0}, {210, 280}), {Sprite("bgUnChoose", true), ButtonC()},
-                 {Node("icon", Centre({0, 28}, {128, 128}), {Sprite(icon)}),
-                  Node("name", Centre({0, -78}, {200, 40}), {Label(title, 28)})});
+                 {Node("icon", Centre({0, 28}, {128, 128}), {Sprite(icon)}), label[0], label[1]});
     J txt = Node("txt", Centre({0, -150}, {180, 56}), {Sprite("adTag")},
                  {Node("iconAd", Centre({-52, 1}, {48, 48}), {Sprite("iconAd")}),
                   Node("label", Centre({22, 1}, {100, 40}), {Label("FREE", 30)})});
