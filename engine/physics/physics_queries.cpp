@@ -24,7 +24,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     QueryTriggers triggers;
     bool all;
     btVector3 from, to;
-    std::vector<RaycastHit> hits;
+    std::vector<RayHit> hits;
 
     RayCollector(const PhysicsWorld::Impl& w, uint32_t mask, QueryTriggers t, bool everyHit, const btVector3& a,
                  const btVector3& b)
@@ -40,7 +40,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         if (!world.ColliderPasses(id, layerMask, triggers)) return m_closestHitFraction;
         btVector3 normal = normalInWorld ? r.m_hitNormalLocal
                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        RaycastHit hit;
+        RayHit hit;
         hit.collider = id;
         hit.body = world.bodies.IdOf(world.colliders.Get(id)->body);
         hit.point = FromBt(lerp(from, to, r.m_hitFraction));
@@ -95,9 +95,9 @@ bool RayArguments(const Vec3& origin, const Vec3& direction, float& maxDistance)
 
 }  // namespace
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+std::optional<RayHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                 uint32_t layerMask, QueryTriggers triggers) const {
-    std::vector<RaycastHit> hits;
+    std::vector<RayHit> hits;
     if (!RayArguments(origin, direction, maxDistance)) return std::nullopt;
     btVector3 from = ToBt(origin), to = ToBt(origin + math::Normalized(direction) * maxDistance);
     RayCollector collector(*impl_, layerMask, triggers, false, from, to);
@@ -106,14 +106,14 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
     return collector.hits.front();
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+std::vector<RayHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                  uint32_t layerMask, QueryTriggers triggers) const {
     if (!RayArguments(origin, direction, maxDistance)) return {};
     btVector3 from = ToBt(origin), to = ToBt(origin + math::Normalized(direction) * maxDistance);
     RayCollector collector(*impl_, layerMask, triggers, true, from, to);
     impl_->world->rayTest(from, to, collector);
     std::stable_sort(collector.hits.begin(), collector.hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+                     [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
     return collector.hits;
 }
 

@@ -138,7 +138,7 @@ struct FixedJointDef {
 
 enum class QueryTriggers { Ignore, Collide };
 
-struct RaycastHit {
+struct RayHit {
     ColliderId collider;
     BodyId body;
     Vec3 point{0};

@@ -127,11 +127,11 @@ public:
     void SetBreakForce(JointId joint, float breakForce);
 
     // ---- queries (against enabled colliders whose layer is in layerMask)
-    std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+    std::optional<RayHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                       uint32_t layerMask = ~0u,
                                       QueryTriggers triggers = QueryTriggers::Collide) const;
     // Every hit along the ray, nearest first.
-    std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+    std::vector<RayHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                        uint32_t layerMask = ~0u,
                                        QueryTriggers triggers = QueryTriggers::Collide) const;
     // Colliders overlapping the sphere, each once, in a stable order.

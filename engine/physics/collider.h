@@ -1,0 +1,54 @@
+// physics/collider: the base of the scene's collider components. A collider joins the body of
+// the nearest Rigidbody at or above its object, or is static geometry of its own; its shape is
+// scaled by its object's world scale and placed at its object's pose. Main thread only.
+#pragma once
+
+#include "engine/physics/physics_types.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    ~Collider() override;
+
+    bool isTrigger() const { return isTrigger_; }
+    void SetIsTrigger(bool trigger);
+    float friction() const { return friction_; }
+    void SetFriction(float friction);
+    float bounciness() const { return bounciness_; }
+    void SetBounciness(float bounciness);
+
+    // The body this collider belongs to; null for static geometry.
+    Rigidbody* attachedRigidbody() const;
+    ColliderId colliderId() const { return id_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+protected:
+    // The shape in the collider's own frame before scaling: shape, centre and extents.
+    virtual ColliderDef LocalShape() const = 0;
+    // Subclasses call this when centre or size change, so the body is rebuilt now.
+    void ShapeChanged();
+
+private:
+    friend class ScenePhysics;
+
+    bool isTrigger_ = false;
+    float friction_ = 0.6f;
+    float bounciness_ = 0.0f;
+
+    ColliderId id_;
+    BodyId staticBody_;  // the body it owns when it is static geometry
+    Ref<Rigidbody> owner_;
+    uint64_t worldSerial_ = 0;
+    ColliderDef applied_;  // what the world holds now
+    bool destroyed_ = false;
+};
+
+}  // namespace engine

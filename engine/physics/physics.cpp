@@ -1,0 +1,47 @@
+#include "engine/physics/physics.h"
+
+#include "engine/physics/scene_physics.h"
+
+namespace engine {
+
+void Physics::Step() { ScenePhysics::Instance().Step(); }
+
+PhysicsWorld& Physics::World() { return ScenePhysics::Instance().world(); }
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
+                      QueryTriggers triggers) {
+    ScenePhysics& sp = ScenePhysics::Instance();
+    auto found = sp.world().Raycast(origin, direction, maxDistance, layerMask, triggers);
+    if (!found) return false;
+    hit = sp.ToHit(*found);
+    return hit.collider != nullptr;
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                      QueryTriggers triggers) {
+    RaycastHit hit;
+    return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                            uint32_t layerMask, QueryTriggers triggers) {
+    ScenePhysics& sp = ScenePhysics::Instance();
+    std::vector<RaycastHit> out;
+    for (const RayHit& h : sp.world().RaycastAll(origin, direction, maxDistance, layerMask, triggers)) {
+        RaycastHit hit = sp.ToHit(h);
+        if (hit.collider) out.push_back(hit);
+    }
+    return out;
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
+                                              QueryTriggers triggers) {
+    ScenePhysics& sp = ScenePhysics::Instance();
+    std::vector<Collider*> out;
+    for (ColliderId id : sp.world().OverlapSphere(center, radius, layerMask, triggers)) {
+        if (Collider* c = sp.ColliderOf(id)) out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,315 @@
+#include "engine/physics/scene_physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/singletons.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/layers.h"
+
+namespace engine {
+namespace {
+
+uint64_t gWorldSerial = 0;
+
+std::unique_ptr<ScenePhysics>& Slot() {
+    static std::unique_ptr<ScenePhysics> slot;
+    return slot;
+}
+
+constexpr float kPoseTolerance = 1e-4f;    // metres
+constexpr float kAngleTolerance = 1e-3f;   // degrees
+
+bool Moved(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
+    return glm::distance(a, b) > kPoseTolerance || math::Angle(qa, qb) > kAngleTolerance;
+}
+
+bool SameDef(const ColliderDef& a, const ColliderDef& b) {
+    auto near = [](const Vec3& x, const Vec3& y) { return glm::distance(x, y) <= 1e-5f; };
+    return a.shape == b.shape && a.isTrigger == b.isTrigger && a.layer == b.layer && a.direction == b.direction &&
+           near(a.localPosition, b.localPosition) && math::Angle(a.localRotation, b.localRotation) <= kAngleTolerance &&
+           near(a.center, b.center) && near(a.size, b.size) && std::abs(a.radius - b.radius) <= 1e-5f &&
+           std::abs(a.height - b.height) <= 1e-5f && a.friction == b.friction && a.bounciness == b.bounciness;
+}
+
+int Depth(const Transform& t) {
+    int depth = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++depth;
+    return depth;
+}
+
+// Components on the collider's object and, when it differs, on its body's object.
+std::vector<Ref<Component>> Receivers(Collider& collider) {
+    std::vector<Ref<Component>> out;
+    std::vector<GameObject*> objects{&collider.gameObject()};
+    Rigidbody* rb = collider.attachedRigidbody();
+    if (rb && &rb->gameObject() != &collider.gameObject()) objects.push_back(&rb->gameObject());
+    for (GameObject* o : objects) {
+        if (!o->activeInHierarchy()) continue;
+        for (auto& c : o->components()) out.emplace_back(c.get());
+    }
+    return out;
+}
+
+Collision CollisionFor(Collider& self, Collider& other, const ContactEvent& e, bool selfIsA) {
+    Collision c;
+    c.collider = &other;
+    c.rigidbody = other.attachedRigidbody();
+    c.gameObject = &other.gameObject();
+    c.transform = &other.transform();
+    c.thisCollider = &self;
+    c.relativeVelocity = selfIsA ? e.relativeVelocity : -e.relativeVelocity;
+    c.contacts = e.contacts;
+    if (!selfIsA) {
+        for (ContactPoint& p : c.contacts) p.normal = -p.normal;
+    }
+    return c;
+}
+
+}  // namespace
+
+ScenePhysics& ScenePhysics::Instance() {
+    auto& slot = Slot();
+    if (!slot) {
+        slot.reset(new ScenePhysics());
+        Singletons::Register([] { Slot().reset(); });
+    }
+    return *slot;
+}
+
+ScenePhysics* ScenePhysics::IfExists() { return Slot().get(); }
+
+ScenePhysics::ScenePhysics() : serial_(++gWorldSerial) {
+    layerMasks_.fill(~0u);
+    SyncLayers();
+}
+
+void ScenePhysics::SyncLayers() {
+    std::array<uint32_t, 32> masks;
+    for (int layer = 0; layer < 32; ++layer) masks[layer] = Layers::CollisionMask(layer);
+    if (masks == layerMasks_) return;
+    layerMasks_ = masks;
+    world_.SetLayerCollisionMasks(masks);
+}
+
+void ScenePhysics::Track(Rigidbody& body) { bodies_.emplace_back(&body); }
+
+Rigidbody* ScenePhysics::NearestBody(const Collider& collider) const {
+    for (const Transform* t = &collider.transform(); t; t = t->parent()) {
+        Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>();
+        if (rb && !rb->destroyed_) return rb;
+    }
+    return nullptr;
+}
+
+ColliderDef ScenePhysics::DefFor(const Collider& c, const Rigidbody* owner) const {
+    ColliderDef d = c.LocalShape();
+    Vec3 s = glm::abs(c.transform().lossyScale());
+    d.center *= s;
+    if (d.shape == ShapeType::Box) d.size *= s;
+    if (d.shape == ShapeType::Sphere) d.radius *= std::max({s.x, s.y, s.z});
+    if (d.shape == ShapeType::Capsule) {
+        int axis = std::clamp(d.direction, 0, 2);
+        d.height *= s[axis];
+        d.radius *= std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+    }
+    d.isTrigger = c.isTrigger();
+    d.friction = c.friction();
+    d.bounciness = c.bounciness();
+    d.layer = c.gameObject().layer();
+    if (owner) {
+        Quat inv = glm::inverse(owner->transform().rotation());
+        d.localPosition = inv * (c.transform().position() - owner->transform().position());
+        d.localRotation = inv * c.transform().rotation();
+    }
+    return d;
+}
+
+void ScenePhysics::AttachCollider(Collider& c) {
+    if (c.destroyed_) return;
+    Rigidbody* owner = NearestBody(c);
+    BodyId body = owner ? owner->EnsureBody() : BodyId{};
+    if (body.IsNull()) {
+        owner = nullptr;
+        BodyDef def;
+        def.type = BodyType::Static;
+        def.position = c.transform().position();
+        def.rotation = c.transform().rotation();
+        c.staticBody_ = world_.CreateBody(def);
+        body = c.staticBody_;
+    }
+    ColliderDef def = DefFor(c, owner);
+    c.id_ = world_.AddCollider(body, def);
+    c.applied_ = def;
+    c.owner_ = owner;
+    if (c.worldSerial_ != serial_) colliders_.emplace_back(&c);
+    c.worldSerial_ = serial_;
+    if (!c.isActiveAndEnabled()) world_.SetColliderEnabled(c.id_, false);
+    colliderOf_[c.id_.Key()] = Ref<Collider>(&c);
+}
+
+void ScenePhysics::DetachCollider(Collider& c) {
+    if (c.worldSerial_ == serial_ && !c.id_.IsNull()) {
+        colliderOf_.erase(c.id_.Key());
+        if (!c.staticBody_.IsNull()) {
+            world_.DestroyBody(c.staticBody_);
+        } else {
+            world_.RemoveCollider(c.id_);
+        }
+    }
+    c.id_ = {};
+    c.staticBody_ = {};
+    c.owner_ = nullptr;
+}
+
+void ScenePhysics::RefreshCollider(Collider& c) {
+    if (c.destroyed_ || c.worldSerial_ != serial_) return;
+    Rigidbody* owner = NearestBody(c);
+    bool ownerChanged = owner != c.owner_.get() || (!owner && c.staticBody_.IsNull());
+    if (ownerChanged || !world_.IsValid(c.id_)) {
+        bool enabled = c.isActiveAndEnabled();
+        DetachCollider(c);
+        if (enabled) AttachCollider(c);
+        return;
+    }
+    ColliderDef d = DefFor(c, owner);
+    if (!SameDef(d, c.applied_)) {
+        world_.SetColliderDef(c.id_, d);
+        c.applied_ = d;
+    }
+    if (!owner) {
+        // Static geometry moved by code or animation goes where its object now is.
+        Vec3 p = c.transform().position();
+        Quat q = c.transform().rotation();
+        if (Moved(p, q, world_.GetPosition(c.staticBody_), world_.GetRotation(c.staticBody_)))
+            world_.SetPose(c.staticBody_, p, q);
+    }
+}
+
+void ScenePhysics::AdoptColliders(Rigidbody& body) {
+    for (Collider* c : body.gameObject().GetComponentsInChildren<Collider>(true)) RefreshCollider(*c);
+}
+
+void ScenePhysics::ReleaseColliders(Rigidbody& body) {
+    for (Ref<Collider>& ref : colliders_) {
+        Collider* c = ref.get();
+        if (!c || c->owner_.get() != &body) continue;
+        bool stays = c->isActiveAndEnabled() && !c->gameObject().destroyed() && !c->destroyed_;
+        DetachCollider(*c);
+        if (stays) AttachCollider(*c);
+    }
+}
+
+void ScenePhysics::MapJoint(JointId id, Joint& joint) { jointOf_[id.Key()] = Ref<Joint>(&joint); }
+
+Collider* ScenePhysics::ColliderOf(ColliderId id) const {
+    auto it = colliderOf_.find(id.Key());
+    return it == colliderOf_.end() ? nullptr : it->second.get();
+}
+
+RaycastHit ScenePhysics::ToHit(const RayHit& hit) const {
+    RaycastHit out;
+    out.collider = ColliderOf(hit.collider);
+    out.rigidbody = out.collider ? out.collider->attachedRigidbody() : nullptr;
+    if (out.rigidbody) out.transform = &out.rigidbody->transform();
+    else if (out.collider) out.transform = &out.collider->transform();
+    out.point = hit.point;
+    out.normal = hit.normal;
+    out.distance = hit.distance;
+    return out;
+}
+
+// ---- the step
+
+void ScenePhysics::Step() {
+    SyncLayers();
+    SyncBeforeStep();
+    world_.Step();
+    WriteBack();
+    Dispatch();
+}
+
+void ScenePhysics::SyncBeforeStep() {
+    std::erase_if(colliders_, [](const Ref<Collider>& r) { return !r; });
+    std::erase_if(bodies_, [](const Ref<Rigidbody>& r) { return !r; });
+    for (const Ref<Collider>& ref : std::vector<Ref<Collider>>(colliders_)) {
+        Collider* c = ref.get();
+        if (c && c->isActiveAndEnabled()) RefreshCollider(*c);
+    }
+    for (const Ref<Rigidbody>& ref : bodies_) {
+        Rigidbody* rb = ref.get();
+        if (!rb || rb->bodyId().IsNull() || !world_.IsBodyEnabled(rb->body_)) continue;
+        Vec3 p = rb->transform().position();
+        Quat q = rb->transform().rotation();
+        if (rb->hasMoveTarget_) p = rb->movePosition_, q = rb->moveRotation_;
+        if (rb->isKinematic_) {
+            world_.SetKinematicTarget(rb->body_, p, q);
+        } else if (rb->hasMoveTarget_ || Moved(p, q, rb->writtenPosition_, rb->writtenRotation_)) {
+            world_.SetPose(rb->body_, p, q);  // code moved the object: the body jumps with it
+        }
+    }
+}
+
+void ScenePhysics::WriteBack() {
+    // Parents first: writing a parent's pose moves its children's transforms with it.
+    std::vector<std::pair<int, Rigidbody*>> order;
+    for (const Ref<Rigidbody>& ref : bodies_) {
+        Rigidbody* rb = ref.get();
+        if (!rb || rb->bodyId().IsNull() || !world_.IsBodyEnabled(rb->body_)) continue;
+        if (rb->isKinematic_ && !rb->hasMoveTarget_) continue;
+        order.emplace_back(Depth(rb->transform()), rb);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [depth, rb] : order) {
+        Transform& t = rb->transform();
+        t.SetPositionAndRotation(world_.GetPosition(rb->body_), world_.GetRotation(rb->body_));
+        rb->writtenPosition_ = t.position();
+        rb->writtenRotation_ = t.rotation();
+        rb->hasMoveTarget_ = false;
+    }
+}
+
+void ScenePhysics::Dispatch() {
+    std::vector<ContactEvent> contacts = world_.ContactEvents();
+    std::vector<JointBreakEvent> breaks = world_.JointBreakEvents();
+    for (const ContactEvent& e : contacts) DispatchContact(e);
+    for (const JointBreakEvent& e : breaks) DispatchBreak(e);
+}
+
+void ScenePhysics::DispatchContact(const ContactEvent& e) {
+    Ref<Collider> a = ColliderOf(e.colliderA), b = ColliderOf(e.colliderB);
+    if (!a || !b || e.type == ContactEventType::TriggerStay) return;
+    bool trigger = e.type == ContactEventType::TriggerEnter || e.type == ContactEventType::TriggerExit;
+    for (bool sideA : {true, false}) {
+        Ref<Collider>& self = sideA ? a : b;
+        Ref<Collider>& other = sideA ? b : a;
+        if (!self || !other) return;
+        Collision collision;
+        if (!trigger) collision = CollisionFor(*self, *other, e, sideA);
+        for (Ref<Component>& r : Receivers(*self)) {
+            Component* c = r.get();
+            if (!c || !other) continue;
+            switch (e.type) {
+                case ContactEventType::CollisionEnter: c->OnCollisionEnter(collision); break;
+                case ContactEventType::CollisionStay: c->OnCollisionStay(collision); break;
+                case ContactEventType::CollisionExit: c->OnCollisionExit(collision); break;
+                case ContactEventType::TriggerEnter: c->OnTriggerEnter(*other); break;
+                case ContactEventType::TriggerExit: c->OnTriggerExit(*other); break;
+                case ContactEventType::TriggerStay: break;
+            }
+        }
+    }
+}
+
+void ScenePhysics::DispatchBreak(const JointBreakEvent& e) {
+    auto it = jointOf_.find(e.joint.Key());
+    if (it == jointOf_.end()) return;
+    Ref<Joint> joint = it->second;
+    jointOf_.erase(it);
+    if (joint) joint->Broke(e.breakForce);
+}
+
+}  // namespace engine

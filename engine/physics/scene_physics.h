@@ -1,0 +1,64 @@
+// physics/scene_physics: the binding between scene components and the physics world: which
+// collider belongs to which body, the transform sync around each step and the dispatch of the
+// step's events to components. Private to engine/physics. Main thread only.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/collision.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Joint;
+class Rigidbody;
+
+class ScenePhysics {
+public:
+    // Made on first use and registered with Singletons; IfExists never makes one (teardown).
+    static ScenePhysics& Instance();
+    static ScenePhysics* IfExists();
+
+    PhysicsWorld& world() { return world_; }
+    uint64_t serial() const { return serial_; }
+
+    void Track(Rigidbody& body);
+    void AttachCollider(Collider& collider);
+    void RefreshCollider(Collider& collider);
+    void DetachCollider(Collider& collider);
+    // Colliders under body re-choose their body (it came); those on body leave it (it goes).
+    void AdoptColliders(Rigidbody& body);
+    void ReleaseColliders(Rigidbody& body);
+    void MapJoint(JointId id, Joint& joint);
+
+    void Step();
+    Collider* ColliderOf(ColliderId id) const;
+    RaycastHit ToHit(const RayHit& hit) const;
+
+private:
+    ScenePhysics();
+    Rigidbody* NearestBody(const Collider& collider) const;
+    ColliderDef DefFor(const Collider& collider, const Rigidbody* owner) const;
+    void SyncLayers();
+    void SyncBeforeStep();
+    void WriteBack();
+    void Dispatch();
+    void DispatchContact(const ContactEvent& e);
+    void DispatchBreak(const JointBreakEvent& e);
+
+    PhysicsWorld world_;
+    uint64_t serial_;
+    std::array<uint32_t, 32> layerMasks_{};
+    std::vector<Ref<Rigidbody>> bodies_;
+    std::vector<Ref<Collider>> colliders_;
+    std::unordered_map<uint64_t, Ref<Collider>> colliderOf_;
+    std::unordered_map<uint64_t, Ref<Joint>> jointOf_;
+};
+
+}  // namespace engine

@@ -1,0 +1,361 @@
+// The scene components over the physics world: transform sync, callbacks, activation and the
+// queries that answer with components.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/instantiate.h"
+#include "engine/core/log.h"
+#include "engine/assets/template.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/configurable_joint.h"
+#include "engine/physics/fixed_joint.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/shape_colliders.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+namespace {
+
+// Writes down every physics callback its object gets.
+class Recorder : public Component {
+public:
+    struct Entry {
+        std::string what, other;
+        Vec3 relativeVelocity{0}, normal{0};
+    };
+    std::vector<Entry> log;
+
+    void OnCollisionEnter(const Collision& c) override { Note("enter", c); }
+    void OnCollisionStay(const Collision& c) override { Note("stay", c); }
+    void OnCollisionExit(const Collision& c) override { Note("exit", c); }
+    void OnTriggerEnter(Collider& other) override { log.push_back({"trigger enter", other.gameObject().name()}); }
+    void OnTriggerExit(Collider& other) override { log.push_back({"trigger exit", other.gameObject().name()}); }
+    void OnJointBreak(float force) override { log.push_back({"break " + std::to_string(int(force)), ""}); }
+
+    int Count(const std::string& what) const {
+        int n = 0;
+        for (const auto& e : log) n += e.what == what;
+        return n;
+    }
+    const Entry* First(const std::string& what) const {
+        for (const auto& e : log) {
+            if (e.what == what) return &e;
+        }
+        return nullptr;
+    }
+
+private:
+    void Note(const char* what, const Collision& c) {
+        log.push_back({what, c.gameObject ? c.gameObject->name() : "?", c.relativeVelocity,
+                       c.contacts.empty() ? Vec3(0) : c.contacts[0].normal});
+    }
+};
+
+class ScenePhysicsTest : public testing::Test {
+protected:
+    void TearDown() override { Layers::Reset(); }
+
+    GameObject* Box(const std::string& name, Vec3 position, Vec3 size, bool body, Transform* parent = nullptr) {
+        GameObject* o = scene.CreateObject(name, parent);
+        o->transform().SetPosition(position);
+        if (body) o->AddComponent<Rigidbody>();
+        o->AddComponent<BoxCollider>()->SetSize(size);
+        return o;
+    }
+    GameObject* Floor() { return Box("Floor", {0, -0.5f, 0}, {40, 1, 40}, false); }
+
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) Physics::Step();
+    }
+
+    Scene scene;
+};
+
+TEST_F(ScenePhysicsTest, DynamicBodyWritesItsPoseIntoItsTransform) {
+    Floor();
+    GameObject* crate = Box("Crate", {0, 3, 0}, Vec3(1), true);
+    crate->transform().SetRotation(math::Euler(0, 30, 0));
+    Steps(150);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f);
+    EXPECT_LT(math::Angle(crate->transform().rotation(), math::Euler(0, 30, 0)), 1.0f);
+    EXPECT_NEAR(crate->GetComponent<Rigidbody>()->position().y, 0.5f, 0.02f);
+}
+
+TEST_F(ScenePhysicsTest, ChildBodiesOfAMovingParentKeepTheirOwnPoses) {
+    // A ragdoll's parts are nested objects with bodies of their own: each must end where its
+    // body is, whatever order the parents are written in.
+    Floor();
+    GameObject* pelvis = Box("Pelvis", {0, 3, 0}, Vec3(0.5f), true);
+    GameObject* thigh = Box("Thigh", {2, 5, 0}, Vec3(0.5f), true, &pelvis->transform());
+    thigh->transform().SetPosition({2, 5, 0});
+    Steps(200);
+    EXPECT_NEAR(pelvis->transform().position().y, 0.25f, 0.02f);
+    EXPECT_NEAR(thigh->transform().position().y, 0.25f, 0.02f);
+    EXPECT_NEAR(thigh->transform().position().x, 2.0f, 0.02f);
+}
+
+TEST_F(ScenePhysicsTest, CollidersOnChildObjectsJoinTheParentBody) {
+    GameObject* cart = scene.CreateObject("Cart");
+    cart->transform().SetPosition({0, 5, 0});
+    auto* rb = cart->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    GameObject* wheel = scene.CreateObject("Wheel", &cart->transform());
+    wheel->transform().SetLocalPosition({2, 0, 0});
+    wheel->transform().SetLocalScale(Vec3(2));
+    auto* sphere = wheel->AddComponent<SphereCollider>();
+    sphere->SetRadius(0.25f);
+    EXPECT_EQ(sphere->attachedRigidbody(), rb);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({2, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, sphere);
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_EQ(hit.transform, &cart->transform());
+    EXPECT_NEAR(hit.point.y, 5.5f, 1e-3f);  // the radius scaled by the wheel's scale of 2
+    rb->SetVelocity({1, 0, 0});
+    Steps(50);
+    EXPECT_NEAR(wheel->transform().position().x, 3.0f, 0.01f);  // carried by the cart's body
+}
+
+TEST_F(ScenePhysicsTest, CollisionCallbacksReachBothSidesWithTheirOwnView) {
+    GameObject* floor = Floor();
+    auto* floorLog = floor->AddComponent<Recorder>();
+    GameObject* crate = Box("Crate", {0, 1.5f, 0}, Vec3(1), true);
+    auto* crateLog = crate->AddComponent<Recorder>();
+    Steps(60);
+    const auto* enter = crateLog->First("enter");
+    ASSERT_NE(enter, nullptr);
+    EXPECT_EQ(enter->other, "Floor");
+    EXPECT_GT(enter->normal.y, 0.9f);               // from the floor toward the crate
+    EXPECT_LT(enter->relativeVelocity.y, -3.0f);    // the crate fell onto the floor
+    const auto* floorEnter = floorLog->First("enter");
+    ASSERT_NE(floorEnter, nullptr);
+    EXPECT_EQ(floorEnter->other, "Crate");
+    EXPECT_LT(floorEnter->normal.y, -0.9f);
+    EXPECT_GT(floorEnter->relativeVelocity.y, 3.0f);
+    EXPECT_EQ(crateLog->Count("enter"), 1);
+    EXPECT_GT(crateLog->Count("stay"), 10);
+    crate->transform().SetPosition({0, 5, 0});  // lifted by code
+    Steps(2);
+    EXPECT_EQ(crateLog->Count("exit"), 1);
+    EXPECT_EQ(floorLog->Count("exit"), 1);
+}
+
+TEST_F(ScenePhysicsTest, TriggerReportsEnterAndExitToBothSides) {
+    GameObject* gate = Box("Gate", {0, 0, 0}, Vec3(2), false);
+    gate->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    auto* gateLog = gate->AddComponent<Recorder>();
+    GameObject* ball = scene.CreateObject("Ball");
+    ball->transform().SetPosition({-3, 0, 0});
+    auto* rb = ball->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    auto* ballLog = ball->AddComponent<Recorder>();
+    rb->SetVelocity({5, 0, 0});
+    Steps(60);
+    ASSERT_EQ(gateLog->log.size(), 2u);
+    EXPECT_EQ(gateLog->log[0].what, "trigger enter");
+    EXPECT_EQ(gateLog->log[0].other, "Ball");
+    EXPECT_EQ(gateLog->log[1].what, "trigger exit");
+    EXPECT_EQ(ballLog->Count("trigger enter"), 1);
+    EXPECT_EQ(ballLog->Count("trigger exit"), 1);
+    EXPECT_NEAR(rb->velocity().x, 5.0f, 1e-3f);
+}
+
+TEST_F(ScenePhysicsTest, KinematicBodyFollowsItsTransformAndPushes) {
+    Floor();
+    GameObject* pusher = Box("Pusher", {-2, 0.5f, 0}, Vec3(1), true);
+    pusher->GetComponent<Rigidbody>()->SetKinematic(true);
+    GameObject* crate = Box("Crate", {0, 0.5f, 0}, Vec3(1), true);
+    for (int i = 1; i <= 100; ++i) {
+        pusher->transform().SetPosition({-2.0f + 0.04f * float(i), 0.5f, 0});
+        Physics::Step();
+    }
+    EXPECT_NEAR(pusher->GetComponent<Rigidbody>()->velocity().x, 2.0f, 0.05f);
+    EXPECT_GT(crate->transform().position().x, 2.9f);
+    EXPECT_NEAR(pusher->transform().position().x, 2.0f, 1e-4f);
+}
+
+TEST_F(ScenePhysicsTest, MovingADynamicBodysTransformTeleportsIt) {
+    GameObject* crate = Box("Crate", {0, 10, 0}, Vec3(1), true);
+    Steps(10);
+    crate->transform().SetPosition({5, 20, 0});
+    Physics::Step();
+    EXPECT_NEAR(crate->transform().position().x, 5.0f, 1e-3f);
+    EXPECT_GT(crate->transform().position().y, 19.9f);
+    EXPECT_LT(crate->GetComponent<Rigidbody>()->velocity().y, -1.0f);  // kept falling speed
+}
+
+TEST_F(ScenePhysicsTest, DeactivatedObjectsLeaveTheWorldAndComeBackWhereTheyAre) {
+    Floor();
+    GameObject* crate = Box("Crate", {0, 3, 0}, Vec3(1), true);
+    Steps(20);
+    crate->SetActive(false);
+    for (const RaycastHit& hit : Physics::RaycastAll({0, 10, 0}, {0, -1, 0}, 20.0f)) {
+        EXPECT_NE(&hit.collider->gameObject(), crate);
+    }
+    Steps(20);
+    crate->transform().SetPosition({4, 1, 0});
+    crate->SetActive(true);
+    auto hits = Physics::RaycastAll({4, 10, 0}, {0, -1, 0}, 20.0f);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(&hits.front().collider->gameObject(), crate);
+    EXPECT_EQ(crate->GetComponent<Rigidbody>()->velocity(), Vec3(0));
+    Physics::Step();
+    EXPECT_NEAR(crate->transform().position().x, 4.0f, 1e-3f);
+}
+
+TEST_F(ScenePhysicsTest, ResizingABoxColliderAtRunTimeKeepsTheBody) {
+    GameObject* holder = Box("Holder", {0, 5, 0}, Vec3(1), true);
+    auto* rb = holder->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetVelocity({0, 0, 1});
+    auto* box = holder->GetComponent<BoxCollider>();
+    box->SetCenter({0, 1, 0});
+    box->SetSize({0.2f, 2.0f, 0.2f});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 7.0f, 0.01f);  // top of the moved, taller box
+    EXPECT_NEAR(rb->velocity().z, 1.0f, 1e-5f);
+    EXPECT_NEAR(holder->transform().position().y, 5.0f, 1e-5f);
+}
+
+TEST_F(ScenePhysicsTest, LayerChangeTakesEffectAtTheNextStep) {
+    Layers::Load(std::string(FF_SOURCE_DIR) + "/content/ProjectSettings.json");
+    GameObject* weapon = Box("Weapon", {0, 0, 0}, Vec3(1), false);
+    int dropWeapon = Layers::NameToLayer("DropWeapon");
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10.0f, 1u << dropWeapon));
+    weapon->SetLayer(dropWeapon);
+    Physics::Step();
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10.0f, 1u << dropWeapon));
+    // The project's matrix: loose weapons do not collide with enemies.
+    EXPECT_FALSE(Physics::World().LayersCollide(dropWeapon, Layers::NameToLayer("Enemy")));
+    EXPECT_TRUE(Physics::World().LayersCollide(dropWeapon, Layers::NameToLayer("Ground")));
+}
+
+TEST_F(ScenePhysicsTest, DestroyingTheBodyLeavesItsCollidersAsStaticGeometry) {
+    GameObject* crate = Box("Crate", {0, 0, 0}, Vec3(1), true);
+    auto* box = crate->GetComponent<BoxCollider>();
+    scene.Destroy(crate->GetComponent<Rigidbody>());
+    scene.FlushDestroyed();
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    Steps(20);
+    EXPECT_NEAR(crate->transform().position().y, 0.0f, 1e-5f);  // nothing moves it now
+    // And the other way: a body added later takes the collider back.
+    auto* rb = crate->AddComponent<Rigidbody>();
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    Steps(20);
+    EXPECT_LT(crate->transform().position().y, -0.5f);
+}
+
+TEST_F(ScenePhysicsTest, OverlapSphereAnswersWithColliders) {
+    GameObject* a = Box("A", {0, 0, 0}, Vec3(1), false);
+    Box("B", {5, 0, 0}, Vec3(1), false);
+    auto found = Physics::OverlapSphere({0.8f, 0, 0}, 0.5f);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], a->GetComponent<BoxCollider>());
+}
+
+TEST_F(ScenePhysicsTest, BrokenFixedJointTellsItsObjectAndGoes) {
+    GameObject* hand = Box("Hand", {0, 5, 0}, Vec3(0.3f), true);
+    hand->GetComponent<Rigidbody>()->SetKinematic(true);
+    GameObject* weapon = Box("Weapon", {0, 4, 0}, Vec3(0.3f), true);
+    weapon->GetComponent<Rigidbody>()->SetMass(10);
+    auto* log = weapon->AddComponent<Recorder>();
+    auto* joint = weapon->AddComponent<FixedJoint>();
+    joint->SetConnectedBody(hand->GetComponent<Rigidbody>());
+    joint->SetBreakForce(500);
+    Steps(10);
+    EXPECT_TRUE(log->log.empty());
+    EXPECT_NEAR(weapon->transform().position().y, 4.0f, 0.01f);
+    joint->SetBreakForce(50);  // below the weight it carries
+    Steps(2);
+    ASSERT_EQ(log->Count("break 50"), 1);
+    scene.FlushDestroyed();
+    EXPECT_EQ(weapon->GetComponent<FixedJoint>(), nullptr);
+    Steps(20);
+    EXPECT_LT(weapon->transform().position().y, 3.5f);
+}
+
+TEST_F(ScenePhysicsTest, DestroyingAFixedJointLetsTheObjectFall) {
+    GameObject* hand = Box("Hand", {0, 5, 0}, Vec3(0.3f), true);
+    hand->GetComponent<Rigidbody>()->SetKinematic(true);
+    GameObject* weapon = Box("Weapon", {0, 4, 0}, Vec3(0.3f), true);
+    weapon->AddComponent<FixedJoint>()->SetConnectedBody(hand->GetComponent<Rigidbody>());
+    Steps(10);
+    EXPECT_NEAR(weapon->transform().position().y, 4.0f, 0.01f);
+    scene.Destroy(weapon->GetComponent<FixedJoint>());
+    scene.FlushDestroyed();
+    Steps(20);
+    EXPECT_LT(weapon->transform().position().y, 3.5f);
+}
+
+TEST_F(ScenePhysicsTest, ConfigurableJointFromATemplateDrivesToItsTarget) {
+    auto tpl = Template::Parse(R"({
+        "name": "Turret",
+        "components": [
+            {"type": "Rigidbody", "mass": 4, "useGravity": false},
+            {"type": "BoxCollider", "size": [1, 0.5, 2], "center": [0, 0.25, 0]},
+            {"type": "ConfigurableJoint", "xMotion": "Locked", "yMotion": "Locked", "zMotion": "Locked",
+             "angularXDrive": {"positionSpring": 500}, "angularYZDrive": {"positionSpring": 500, "maximumForce": 1e38},
+             "targetRotation": [0, 0, 0, 1]}
+        ]
+    })", "Prefab/Test/Turret.json");
+    ASSERT_TRUE(tpl);
+    GameObject* turret = Instantiate(*tpl, scene, nullptr);
+    auto* joint = turret->GetComponent<ConfigurableJoint>();
+    ASSERT_NE(joint, nullptr);
+    EXPECT_TRUE(std::isinf(joint->angularYZDrive().maximumForce));
+    EXPECT_FLOAT_EQ(joint->angularXDrive().positionSpring, 500.0f);
+    Quat heading = math::LookRotation({1, 0, 0});
+    joint->SetTargetRotation(glm::inverse(heading));
+    Steps(100);
+    Vec3 forward = turret->transform().forward();
+    EXPECT_GT(glm::dot(forward, Vec3(1, 0, 0)), 0.99f);
+    EXPECT_NEAR(glm::length(turret->transform().position()), 0.0f, 0.01f);  // its anchor is locked
+}
+
+TEST_F(ScenePhysicsTest, JointWithoutABodyOnItsObjectSaysSo) {
+    std::vector<std::string> errors;
+    int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Error) errors.emplace_back(text);
+    });
+    GameObject* lonely = scene.CreateObject("Lonely");
+    lonely->AddComponent<FixedJoint>();
+    Log::RemoveSink(sink);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Lonely"), std::string::npos);
+    Steps(2);
+}
+
+TEST_F(ScenePhysicsTest, CallbacksMayDestroyWhatTheyTouch) {
+    // A bullet that destroys itself and what it hits on the first contact.
+    struct Bomb : Component {
+        Scene* scene = nullptr;
+        int hits = 0;
+        void OnCollisionEnter(const Collision& c) override {
+            ++hits;
+            scene->DestroyImmediate(c.gameObject);
+            scene->DestroyImmediate(&gameObject());
+        }
+    };
+    Floor();
+    Box("Target", {0, 0.5f, 0}, Vec3(1), true);
+    GameObject* bomb = Box("Bomb", {0, 3, 0}, Vec3(0.5f), true);
+    Ref<Bomb> b = bomb->AddComponent<Bomb>();
+    b->scene = &scene;
+    for (int i = 0; i < 60 && b; ++i) Physics::Step();
+    EXPECT_FALSE(b);
+    EXPECT_EQ(scene.Find("Target"), nullptr);
+    Steps(5);
+}
+
+}  // namespace
+}  // namespace engine
