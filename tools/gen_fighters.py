@@ -11,6 +11,10 @@ Run without arguments to write the files, with --check to compare them with the 
 from content_lib import dumps, emit
 
 BALANCE, CORE, POSE = 5000.0, 1500.0, 500.0
+# A boxer's stance: the left foot a little ahead of the right. With the feet level the centre of
+# mass is always ahead of or behind both, and step prediction would march the fighter on the
+# spot; staggered, a still fighter's centre of mass lies between its feet.
+STANCE = 0.08
 
 # name, parent, pivot (standing pose, feet on y = 0, right is +x, forward +z), shape, collider
 # centre from the pivot, size (box extents or (radius, height)), mass, drive, limits
@@ -23,12 +27,12 @@ PARTS = [
     ("LowerRightArm", "UpperRightArm", (0.62, 1.46, 0), "Capsule", (0, -0.15, 0), (0.11, 0.42), 1.2, POSE, (-150, 30, 10, 10), False),
     ("UpperLeftArm", "Body", (-0.62, 1.80, 0), "Capsule", (0, -0.17, 0), (0.12, 0.46), 1.6, POSE, (-150, 150, 80, 120), True),
     ("LowerLeftArm", "UpperLeftArm", (-0.62, 1.46, 0), "Capsule", (0, -0.15, 0), (0.11, 0.42), 1.2, POSE, (-150, 30, 10, 10), True),
-    ("UpperRightLeg", "Root", (0.22, 1.02, 0), "Capsule", (0, -0.20, 0), (0.16, 0.56), 4.0, POSE, (-100, 60, 30, 40), False),
-    ("LowerRightLeg", "UpperRightLeg", (0.22, 0.62, 0), "Capsule", (0, -0.20, 0), (0.13, 0.52), 2.5, POSE, (-10, 150, 5, 5), False),
-    ("UpperLeftLeg", "Root", (-0.22, 1.02, 0), "Capsule", (0, -0.20, 0), (0.16, 0.56), 4.0, POSE, (-100, 60, 30, 40), False),
-    ("LowerLeftLeg", "UpperLeftLeg", (-0.22, 0.62, 0), "Capsule", (0, -0.20, 0), (0.13, 0.52), 2.5, POSE, (-10, 150, 5, 5), False),
-    ("RightFoot", "LowerRightLeg", (0.22, 0.22, 0), "Box", (0, -0.14, 0.06), (0.26, 0.16, 0.42), 1.5, POSE, (-40, 40, 20, 20), False),
-    ("LeftFoot", "LowerLeftLeg", (-0.22, 0.22, 0), "Box", (0, -0.14, 0.06), (0.26, 0.16, 0.42), 1.5, POSE, (-40, 40, 20, 20), False),
+    ("UpperRightLeg", "Root", (0.22, 1.02, -STANCE), "Capsule", (0, -0.20, 0), (0.16, 0.56), 4.0, POSE, (-100, 60, 30, 40), False),
+    ("LowerRightLeg", "UpperRightLeg", (0.22, 0.62, -STANCE), "Capsule", (0, -0.20, 0), (0.13, 0.52), 2.5, POSE, (-10, 150, 5, 5), False),
+    ("UpperLeftLeg", "Root", (-0.22, 1.02, STANCE), "Capsule", (0, -0.20, 0), (0.16, 0.56), 4.0, POSE, (-100, 60, 30, 40), False),
+    ("LowerLeftLeg", "UpperLeftLeg", (-0.22, 0.62, STANCE), "Capsule", (0, -0.20, 0), (0.13, 0.52), 2.5, POSE, (-10, 150, 5, 5), False),
+    ("RightFoot", "LowerRightLeg", (0.22, 0.22, -STANCE), "Box", (0, -0.14, 0.06), (0.26, 0.16, 0.42), 1.5, POSE, (-40, 40, 20, 20), False),
+    ("LeftFoot", "LowerLeftLeg", (-0.22, 0.22, STANCE), "Box", (0, -0.14, 0.06), (0.26, 0.16, 0.42), 1.5, POSE, (-40, 40, 20, 20), False),
     ("RightHand", "LowerRightArm", (0.62, 1.14, 0), "Sphere", (0, -0.16, 0), (0.22,), 1.5, POSE, (-60, 60, 30, 30), False),
     ("LeftHand", "LowerLeftArm", (-0.62, 1.14, 0), "Sphere", (0, -0.16, 0), (0.22,), 1.5, POSE, (-60, 60, 30, 30), True),
 ]
@@ -127,7 +131,8 @@ class Build:
         by_name = {p[0]: p for p in PARTS}
         base = "Root/Bip001/"
         nodes = {}
-        root = self.part_node(by_name["Root"], (0, 0, 0), base)
+        # Bip001 stands at the root's pivot, so the root part rests at its parent's origin.
+        root = self.part_node(by_name["Root"], by_name["Root"][2], base)
         nodes["Root"] = root
         pelvis = {"name": "Bip001 Pelvis", "layer": self.layer, "children": []}
         root["children"].append({"name": "AnimRoot", "layer": self.layer, "position": [0.0, -1.10 * self.s, 0.0]})
@@ -204,7 +209,7 @@ class Build:
         root_part, nodes = self.skeleton()
         self.gloves(nodes)
         self.weapon_pick(nodes)
-        bip = {"name": "Bip001", "layer": self.layer, "children": [root_part]}
+        bip = {"name": "Bip001", "layer": self.layer, "position": scaled(PARTS[0][2], self.s), "children": [root_part]}
         root = {"name": "Root", "layer": self.layer, "children": [self.health_bar(), self.skin_renderer(), bip]}
         return {"name": self.name, "layer": self.layer,
                 "components": [self.controller()],
