@@ -1,6 +1,7 @@
 // Cost of one battle-like frame: 300 mesh renderers, 4 drawn lines, 2 trails, 200 particles
-// and a full canvas (60 quads, 20 labels). Measured as CPU time of the calling thread, both for
-// the CPU-side build alone (null device) and for build plus GL ES 3 submission (offscreen).
+// and a full canvas (60 quads, 20 labels). Measured as CPU time of the calling thread: the
+// CPU-side build alone (null device), and build plus GL ES 3 submission through SDL's offscreen
+// driver, with Mesa's driver on the calling thread and on its own thread.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -129,9 +130,14 @@ void BM_RenderFrameCpuBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrameCpuBuild)->Unit(benchmark::kMicrosecond);
 
-void BM_RenderFrameGlOffscreen(benchmark::State& state) {
+// threadedDriver: Mesa's glthread runs the driver (with llvmpipe, also its vertex stage and
+// binning) on a thread of its own, as a phone's GPU driver does; the calling thread then pays only
+// for building the frame and queueing the calls.
+void RenderFrameGl(benchmark::State& state, bool threadedDriver) {
     Log::SetStderr(false);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (threadedDriver) setenv("mesa_glthread", "true", 1);
+    else unsetenv("mesa_glthread");
     PlatformConfig config;
     config.width = kWidth;
     config.height = kHeight;
@@ -155,7 +161,12 @@ void BM_RenderFrameGlOffscreen(benchmark::State& state) {
     }
     state.counters["draw_calls"] = double(renderer.Device().LastStats().drawCalls);
 }
-BENCHMARK(BM_RenderFrameGlOffscreen)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderFrameGlOffscreen(benchmark::State& state) { RenderFrameGl(state, false); }
+void BM_RenderFrameGlOffscreenThreadedDriver(benchmark::State& state) { RenderFrameGl(state, true); }
+// A fixed count: the timed part is short, but each frame also waits for software rasterising.
+BENCHMARK(BM_RenderFrameGlOffscreen)->Unit(benchmark::kMicrosecond)->Iterations(100);
+BENCHMARK(BM_RenderFrameGlOffscreenThreadedDriver)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
 }  // namespace engine

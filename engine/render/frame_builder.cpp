@@ -61,6 +61,22 @@ Vec4 FrameBuilder::BoundingSphere(const MeshDraw& d) const {
     return Vec4(Vec3(d.world * Vec4(b.center, 1)), b.Radius() * scale);
 }
 
+void FrameBuilder::SetLowDetail(MeshId mesh, MeshId lowDetail, float pixelRadius) {
+    if (mesh >= lowDetail_.size()) lowDetail_.resize(mesh + 1);
+    lowDetail_[mesh] = {lowDetail, pixelRadius};
+}
+
+MeshId FrameBuilder::ShadowMesh(MeshId mesh) const {
+    return mesh < lowDetail_.size() && lowDetail_[mesh].mesh ? lowDetail_[mesh].mesh : mesh;
+}
+
+MeshId FrameBuilder::DetailFor(const MeshDraw& d) const {
+    if (d.mesh >= lowDetail_.size() || !lowDetail_[d.mesh].mesh || pixelScale_ <= 0) return d.mesh;
+    Vec4 s = BoundingSphere(d);
+    float depth = std::max(glm::dot(Vec3(s) - eye_, forward_), 1e-3f);
+    return s.w * pixelScale_ / depth < lowDetail_[d.mesh].pixelRadius ? lowDetail_[d.mesh].mesh : d.mesh;
+}
+
 bool FrameBuilder::Visible(const MeshDraw& d) const {
     Vec4 s = BoundingSphere(d);
     for (const Vec4& p : frustum_)
@@ -70,7 +86,7 @@ bool FrameBuilder::Visible(const MeshDraw& d) const {
 
 void FrameBuilder::Build(const RenderList& list, int surfaceWidth, int surfaceHeight, DrawPlan& out) {
     (void)surfaceWidth;
-    (void)surfaceHeight;
+    surfaceHeight_ = surfaceHeight;
     out.Clear();
     out.light = list.Light() ? *list.Light() : DirectionalLight{};
     const auto& cameras = list.Cameras();
@@ -92,6 +108,10 @@ void FrameBuilder::BuildPass(const RenderList& list, const CameraDesc& camera, D
     ViewBasis basis = ViewBasis::FromView(camera.view, camera.projection);
     eye_ = camera.position;
     forward_ = basis.forward;
+    // proj[1][1] is 1 / tan(fov / 2): half the viewport's height in pixels per metre at depth 1.
+    pixelScale_ = basis.orthographic ? 0.0f
+                                     : camera.projection[1][1] * 0.5f * camera.viewport.height *
+                                           static_cast<float>(surfaceHeight_);
     AddOpaque(list, pass, plan);
     if (!shadowCamera_ && !pass.batches.empty() && pass.batches.front().program == BatchProgram::Lit)
         shadowCamera_ = &camera;
@@ -106,17 +126,18 @@ void FrameBuilder::EmitMeshBatches(const RenderList& list, std::vector<SortItem>
         const MeshDraw& d = meshes[item.index];
         BatchProgram program = d.material.shader == ShaderKind::Unlit ? BatchProgram::Unlit : BatchProgram::Lit;
         TextureId texture = d.material.texture ? d.material.texture : builtins_.white;
+        MeshId mesh = DetailFor(d);
         uint32_t instance = static_cast<uint32_t>(plan.instances.size());
         plan.instances.push_back({d.world, d.material.color.ToVec4()});
         if (!batches.empty()) {
             DrawBatch& last = batches.back();
-            if (last.mesh == d.mesh && last.texture == texture && last.program == program && last.blend == blend &&
+            if (last.mesh == mesh && last.texture == texture && last.program == program && last.blend == blend &&
                 last.first + last.count == instance) {
                 ++last.count;
                 continue;
             }
         }
-        batches.push_back({program, blend, depth, true, d.mesh, texture, instance, 1});
+        batches.push_back({program, blend, depth, true, mesh, texture, instance, 1});
     }
 }
 
@@ -127,7 +148,7 @@ void FrameBuilder::AddOpaque(const RenderList& list, PassPlan& pass, DrawPlan& p
         const MeshDraw& d = meshes[i];
         if (!(LayerBit(d.layer) & mask_) || d.material.shader == ShaderKind::Transparent || !Visible(d)) continue;
         BatchProgram program = d.material.shader == ShaderKind::Unlit ? BatchProgram::Unlit : BatchProgram::Lit;
-        items_.push_back({MeshKey(program, d.material.texture, d.mesh), 0, i, kMesh});
+        items_.push_back({MeshKey(program, d.material.texture, DetailFor(d)), 0, i, kMesh});
     }
     std::sort(items_.begin(), items_.end(), [](const SortItem& a, const SortItem& b) { return ByKeyThenIndex(a, b); });
     EmitMeshBatches(list, items_, DepthMode::ReadWrite, BlendMode::Opaque, pass.batches, plan);
@@ -227,7 +248,7 @@ void FrameBuilder::BuildShadows(const RenderList& list, DrawPlan& plan) {
         Vec4 s = BoundingSphere(d);
         if (s.w == std::numeric_limits<float>::max()) continue;  // unknown size: cannot fit the map to it
         casters.Add(Vec3(lightView * Vec4(Vec3(s), 1)), s.w);
-        items_.push_back({MeshKey(BatchProgram::Lit, 0, d.mesh), 0, i, kMesh});
+        items_.push_back({MeshKey(BatchProgram::Lit, 0, ShadowMesh(d.mesh)), 0, i, kMesh});
     }
     if (!casters.Valid()) return;
     // What the camera sees up to the shadow distance, in light space.
@@ -255,13 +276,14 @@ void FrameBuilder::BuildShadows(const RenderList& list, DrawPlan& plan) {
     std::sort(items_.begin(), items_.end(), [](const SortItem& a, const SortItem& b) { return ByKeyThenIndex(a, b); });
     for (const SortItem& item : items_) {
         const MeshDraw& d = meshes[item.index];
+        MeshId mesh = ShadowMesh(d.mesh);
         uint32_t instance = static_cast<uint32_t>(plan.instances.size());
         plan.instances.push_back({d.world, d.material.color.ToVec4()});
-        if (!shadow.casters.empty() && shadow.casters.back().mesh == d.mesh) {
+        if (!shadow.casters.empty() && shadow.casters.back().mesh == mesh) {
             ++shadow.casters.back().count;
             continue;
         }
-        shadow.casters.push_back({BatchProgram::Lit, BlendMode::Opaque, DepthMode::ReadWrite, false, d.mesh,
+        shadow.casters.push_back({BatchProgram::Lit, BlendMode::Opaque, DepthMode::ReadWrite, false, mesh,
                                   builtins_.white, instance, 1});
     }
     shadow.enabled = true;

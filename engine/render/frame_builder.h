@@ -27,6 +27,9 @@ public:
 
     void SetBuiltins(const BuiltinTextures& textures) { builtins_ = textures; }
     void SetMeshBounds(MeshId mesh, const Bounds& bounds);
+    // Draws of mesh that cover less than pixelRadius on screen, and every shadow it casts, use
+    // lowDetail instead.
+    void SetLowDetail(MeshId mesh, MeshId lowDetail, float pixelRadius);
     // surface: pixels of the target, for the cameras' viewports and aspect.
     void Build(const RenderList& list, int surfaceWidth, int surfaceHeight, DrawPlan& out);
 
@@ -47,8 +50,11 @@ private:
     void BuildShadows(const RenderList& list, DrawPlan& plan);
     bool Visible(const MeshDraw& draw) const;
     Vec4 BoundingSphere(const MeshDraw& draw) const;  // world centre and radius
+    MeshId DetailFor(const MeshDraw& draw) const;     // the mesh to draw for this camera
+    MeshId ShadowMesh(MeshId mesh) const;
     void EmitMeshBatches(const RenderList& list, std::vector<SortItem>& items, DepthMode depth, BlendMode blend,
                          std::vector<DrawBatch>& batches, DrawPlan& plan);
+    int surfaceHeight_ = 0;
     void AppendDynamic(std::vector<DrawBatch>& batches, BlendMode blend, DepthMode depth, TextureId texture,
                        uint32_t firstIndex, uint32_t indexCount);
 
@@ -56,7 +62,13 @@ private:
     TextLayouter layouter_;
     TextLayout layout_;
     BuiltinTextures builtins_;
+    struct LowDetail {
+        MeshId mesh = 0;
+        float pixelRadius = 0;
+    };
     std::vector<Bounds> bounds_;  // by mesh id
+    std::vector<LowDetail> lowDetail_;  // by mesh id
+    float pixelScale_ = 0;  // screen pixels per metre at unit view depth, this pass (0: ortho)
     std::vector<SortItem> items_;
     std::vector<Vec4> frustum_;   // planes of the pass being built (inward normals)
     uint32_t mask_ = 0;

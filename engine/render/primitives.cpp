@@ -109,6 +109,15 @@ MeshData MakePrimitive(PrimitiveType type) {
     return MakeBox(Vec3(1));
 }
 
+std::optional<MeshData> MakePrimitiveLowDetail(PrimitiveType type) {
+    switch (type) {
+        case PrimitiveType::Sphere: return MakeSphere(0.5f, 16, 10);
+        case PrimitiveType::Capsule: return MakeCapsule(0.5f, 2.0f, 16, 5);
+        case PrimitiveType::Cylinder: return MakeCylinder(0.5f, 2.0f, 16);
+        default: return std::nullopt;
+    }
+}
+
 MeshData MakeBox(const Vec3& size) {
     // (normal, u, v) with cross(u, v) == normal, so the first triangle of each face points out.
     static const Vec3 faces[6][3] = {

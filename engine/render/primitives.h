@@ -21,6 +21,9 @@ std::string_view PrimitiveName(PrimitiveType type);
 std::optional<PrimitiveType> PrimitiveFromName(std::string_view name);
 
 MeshData MakePrimitive(PrimitiveType type);
+// A coarser version for small or distant draws and for shadows; null for shapes that are
+// already minimal (box, plane, quad).
+std::optional<MeshData> MakePrimitiveLowDetail(PrimitiveType type);
 
 MeshData MakeBox(const Vec3& size);
 MeshData MakeSphere(float radius, int segments, int rings);

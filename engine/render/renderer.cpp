@@ -6,9 +6,13 @@
 #include "engine/core/log.h"
 #include "engine/render/gl/gl_render_device.h"
 #include "engine/render/null_render_device.h"
+#include "engine/render/screen.h"
 
 namespace engine {
 namespace {
+
+// Below this radius on screen (pixels) the coarse version of a primitive looks the same.
+constexpr float kLowDetailPixels = 36.0f;
 
 Image RibbonProfile() {
     // Opaque core, edges softened over the outer tenth on each side.
@@ -59,7 +63,11 @@ void Renderer::CreateBuiltins() {
     builtins_.glyphs = device_->CreateTexture(desc, atlas_.Pixels().data());
     atlas_.TakeDirty();
     builder_.SetBuiltins(builtins_);
-    for (PrimitiveType type : kAllPrimitives) primitives_[static_cast<size_t>(type)] = CreateMesh(MakePrimitive(type));
+    for (PrimitiveType type : kAllPrimitives) {
+        MeshId mesh = CreateMesh(MakePrimitive(type));
+        primitives_[static_cast<size_t>(type)] = mesh;
+        if (auto low = MakePrimitiveLowDetail(type)) builder_.SetLowDetail(mesh, CreateMesh(*low), kLowDetailPixels);
+    }
 }
 
 MeshId Renderer::CreateMesh(const MeshData& mesh) {
@@ -102,6 +110,8 @@ void Renderer::UploadGlyphs() {
 }
 
 void Renderer::Render(const RenderList& list, int surfaceWidth, int surfaceHeight) {
+    // Cameras convert screen points with the size of the surface last drawn.
+    Screen::SetSize(surfaceWidth, surfaceHeight);
     BuildOnly(list, surfaceWidth, surfaceHeight);
     UploadGlyphs();
     device_->Execute(plan_, surfaceWidth, surfaceHeight);

@@ -35,7 +35,8 @@ public:
     TextureId CreateTexture(const Image& image, bool linearFilter = true, bool repeat = false);
     void DestroyTexture(TextureId texture);
 
-    // Builds the frame on the CPU, then has the device draw it. surface in pixels.
+    // Builds the frame on the CPU, then has the device draw it. surface in pixels; it also
+    // becomes the Screen size the cameras use.
     void Render(const RenderList& list, int surfaceWidth, int surfaceHeight);
     // Only the CPU part of Render (for measuring and for tests of batching).
     const DrawPlan& BuildOnly(const RenderList& list, int surfaceWidth, int surfaceHeight);

@@ -181,6 +181,23 @@ TEST_F(FrameBuilderTest, NoShadowPassWithoutLitMeshesOrWithShadowsOff) {
     EXPECT_FALSE(Build().shadow.enabled);
 }
 
+TEST_F(FrameBuilderTest, SmallOnScreenSpheresAndAllShadowsUseTheCoarseMesh) {
+    list_.AddCamera(camera_);
+    list_.DrawMesh(Sphere(), {}, math::TRS(Vec3(0, 0, -6), math::Identity(), Vec3(2)));  // near and big
+    list_.DrawMesh(Sphere(), {}, math::TRS(Vec3(0, 0, 60), math::Identity(), Vec3(0.5f)));  // far and small
+    const DrawPlan& plan = Build();
+    const auto& batches = plan.passes[0].batches;
+    ASSERT_EQ(batches.size(), 2u);
+    MeshId near = plan.instances[batches[0].first].model[3].z < 0 ? batches[0].mesh : batches[1].mesh;
+    MeshId far = near == batches[0].mesh ? batches[1].mesh : batches[0].mesh;
+    EXPECT_EQ(near, Sphere());
+    EXPECT_NE(far, Sphere());
+    ASSERT_TRUE(plan.shadow.enabled);
+    ASSERT_EQ(plan.shadow.casters.size(), 1u);
+    EXPECT_EQ(plan.shadow.casters[0].mesh, far);
+    EXPECT_EQ(plan.shadow.casters[0].count, 2u);
+}
+
 TEST_F(FrameBuilderTest, NullDeviceCountsWhatTheFrameWouldDraw) {
     list_.AddCamera(camera_);
     list_.DrawMesh(Box(), {}, At(Vec3(0)));
