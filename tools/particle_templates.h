@@ -33,6 +33,7 @@ struct ParticleLook {
     double endAlpha = 0;                  // colour multiplier's alpha at the end of life
     std::string endTint = "#ffffff";      // colour multiplier at the end of life (rgb)
     int maxParticles = 200;
+    bool additive = false;  // glowing (sparks, flashes): drawn additively; else alpha blended
 };
 
 inline ParticleJson ParticleSystemJson(const ParticleLook& l) {
@@ -62,7 +63,9 @@ inline ParticleJson ParticleSystemJson(const ParticleLook& l) {
 }
 
 inline ParticleJson EffectNode(const std::string& name, const ParticleLook& look, std::vector<double> rotation = {0, 0, 0}) {
-    return {{"name", name}, {"rotation", rotation}, {"components", ParticleJson::array({ParticleSystemJson(look)})}};
+    ParticleJson components = ParticleJson::array({ParticleSystemJson(look)});
+    if (look.additive) components.push_back({{"type", "ParticleSystemRenderer"}, {"blend", "Additive"}});
+    return {{"name", name}, {"rotation", rotation}, {"components", components}};
 }
 
 inline ParticleJson WithChildren(ParticleJson root, std::vector<ParticleJson> children) {
@@ -73,9 +76,9 @@ inline ParticleJson WithChildren(ParticleJson root, std::vector<ParticleJson> ch
 // A punch landing: a short white-yellow spark spray and a flash.
 inline ParticleJson FxHit() {
     ParticleLook sparks{.duration = 0.3, .lifetime = 0.35, .speed = {4, 9}, .size = {0.05, 0.12}, .color = "#fff2a0",
-                        .gravity = 0.5, .drag = 3, .burst = 16, .radius = 0.05, .sizeKeys = {1, 0.2}, .endTint = "#ff8a20"};
+                        .gravity = 0.5, .drag = 3, .burst = 16, .radius = 0.05, .sizeKeys = {1, 0.2}, .endTint = "#ff8a20", .additive = true};
     ParticleLook flash{.duration = 0.1, .lifetime = 0.12, .speed = {0, 0}, .size = {0.6, 0.6}, .color = "#ffffff",
-                       .burst = 1, .radius = 0, .sizeKeys = {0.6, 1.4}};
+                       .burst = 1, .radius = 0, .sizeKeys = {0.6, 1.4}, .additive = true};
     return WithChildren(EffectNode("Fx_hit", sparks), {EffectNode("Flash", flash)});
 }
 
@@ -83,9 +86,9 @@ inline ParticleJson FxHit() {
 inline ParticleJson FxSkill1() {
     ParticleLook ring{.duration = 0.6, .lifetime = 0.7, .speed = {3, 6}, .size = {0.15, 0.3}, .color = "#40e0ff",
                       .drag = 2, .burst = 40, .shape = "Cone", .angle = 85, .radius = 0.3, .sizeKeys = {1, 0.3},
-                      .endTint = "#2060ff"};
+                      .endTint = "#2060ff", .additive = true};
     ParticleLook core{.duration = 0.3, .lifetime = 0.4, .speed = {0.5, 1.5}, .size = {0.4, 0.7}, .color = "#e0ffff",
-                      .burst = 12, .radius = 0.2, .sizeKeys = {1, 2}};
+                      .burst = 12, .radius = 0.2, .sizeKeys = {1, 2}, .additive = true};
     return WithChildren(EffectNode("Fx_skill_1", ring, {-90, 0, 0}), {EffectNode("Core", core)});
 }
 
@@ -93,7 +96,7 @@ inline ParticleJson FxSkill1() {
 inline ParticleJson FxSkill2() {
     ParticleLook slam{.duration = 0.5, .lifetime = 0.8, .speed = {6, 10}, .size = {0.15, 0.35}, .color = "#ff6a20",
                       .gravity = 1, .drag = 1, .burst = 30, .shape = "Cone", .angle = 30, .radius = 0.4,
-                      .sizeKeys = {1, 0.4}, .endTint = "#ff2000"};
+                      .sizeKeys = {1, 0.4}, .endTint = "#ff2000", .additive = true};
     ParticleLook dust{.duration = 0.4, .lifetime = 0.9, .speed = {0.5, 2}, .size = {0.5, 0.9}, .color = "#8a6a4acc",
                       .gravity = -0.05, .drag = 1.5, .burst = 14, .radius = 0.6, .sizeKeys = {1, 2.2}};
     return WithChildren(EffectNode("Fx_skill_2", slam), {EffectNode("Dust", dust)});
@@ -102,9 +105,9 @@ inline ParticleJson FxSkill2() {
 // The circle skill: a purple whirl streaming around the fighter and a closing burst.
 inline ParticleJson FxSkill3() {
     ParticleLook whirl{.duration = 0.8, .lifetime = 0.5, .speed = {0.5, 1.5}, .size = {0.2, 0.35}, .color = "#b060ff",
-                       .drag = 0.5, .rate = 60, .radius = 1, .sizeKeys = {0.5, 1}, .endTint = "#ff60ff"};
+                       .drag = 0.5, .rate = 60, .radius = 1, .sizeKeys = {0.5, 1}, .endTint = "#ff60ff", .additive = true};
     ParticleLook burst{.duration = 0.3, .lifetime = 0.6, .speed = {4, 7}, .size = {0.1, 0.2}, .color = "#f0d0ff",
-                       .drag = 2.5, .burst = 24, .radius = 0.5, .sizeKeys = {1, 0.2}};
+                       .drag = 2.5, .burst = 24, .radius = 0.5, .sizeKeys = {1, 0.2}, .additive = true};
     return WithChildren(EffectNode("Fx_skill_3", whirl), {EffectNode("Burst", burst)});
 }
 
@@ -114,7 +117,7 @@ inline ParticleJson EffectWin() {
                           .gravity = 0.6, .drag = 0.8, .burst = 80, .shape = "Cone", .angle = 35, .radius = 0.5,
                           .sizeKeys = {1, 1}, .endAlpha = 1, .endTint = "#ff80c0", .maxParticles = 300};
     ParticleLook sparkle{.duration = 2, .lifetime = 0.6, .speed = {0.2, 0.6}, .size = {0.1, 0.2}, .color = "#fff8d0",
-                         .rate = 20, .radius = 1.5, .sizeKeys = {0.2, 1}};
+                         .rate = 20, .radius = 1.5, .sizeKeys = {0.2, 1}, .additive = true};
     return WithChildren(EffectNode("Effect_Win", confetti, {-90, 0, 0}), {EffectNode("Sparkle", sparkle)});
 }
 
@@ -129,9 +132,9 @@ inline ParticleJson Smoke() {
 inline ParticleJson FxCannon() {
     ParticleLook sparks{.duration = 0.6, .lifetime = 1.2, .speed = {5, 12}, .size = {0.08, 0.18}, .color = "#ffb040",
                         .gravity = 1, .drag = 2, .burst = 24, .shape = "Cone", .angle = 60, .radius = 0.2,
-                        .sizeKeys = {1, 0.2}, .endTint = "#ff3000"};
+                        .sizeKeys = {1, 0.2}, .endTint = "#ff3000", .additive = true};
     ParticleLook flash{.duration = 0.1, .lifetime = 0.15, .speed = {0, 0}, .size = {1.2, 1.2}, .color = "#fff0c0",
-                       .burst = 1, .radius = 0, .sizeKeys = {0.5, 1.5}};
+                       .burst = 1, .radius = 0, .sizeKeys = {0.5, 1.5}, .additive = true};
     ParticleLook smoke{.duration = 0.3, .lifetime = 1.4, .speed = {0.5, 1.5}, .size = {0.6, 1.1}, .color = "#404040c0",
                        .gravity = -0.08, .drag = 1.2, .burst = 8, .radius = 0.4, .sizeKeys = {1, 2.5}};
     return WithChildren(EffectNode("Fx_cannon", sparks, {-90, 0, 0}), {EffectNode("Flash", flash), EffectNode("Smoke", smoke)});
