@@ -5,7 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/render/camera.h"
 #include "engine/render/camera_math.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/scene_render.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/scene.h"
 #include "gl_test_context.h"
 
 namespace engine {
@@ -146,6 +152,57 @@ TEST_F(GlRenderTest, ResizedSurfaceRendersAtTheNewSize) {
     EXPECT_EQ(frame->width, 100);
     EXPECT_EQ(frame->height, 50);
     EXPECT_TRUE(Near(frame->Pixel(50, 25), kRed));
+}
+
+// Components all the way to pixels: the UI camera (depth 1, depth-only clear) draws the stroke
+// over the battle camera's box; the battle camera leaves the "Hide" layer out.
+TEST_F(GlRenderTest, SceneComponentsDrawThroughTheirCameras) {
+    ASSERT_TRUE(Layers::Load(std::string(FF_SOURCE_DIR) + "/content/ProjectSettings.json"));
+    Scene& scene = Scene::Current();
+    auto addCamera = [&](const char* tag, float depth, CameraClearFlags clear, std::vector<std::string> hidden) {
+        GameObject* go = scene.CreateObject(tag);
+        go->SetTag(tag);
+        go->transform().SetPosition(Vec3(0, 0, -10));
+        Camera* cam = go->AddComponent<Camera>();
+        cam->depth = depth;
+        cam->clearFlags = clear;
+        cam->backgroundColor = kSky;
+        cam->HideLayers(hidden);
+        return cam;
+    };
+    Camera* battle = addCamera("MainCamera", 0, CameraClearFlags::SolidColor, {"Hide", "CreateArea"});
+    Camera* ui = addCamera("UICamera", 1, CameraClearFlags::Depth, {});
+    ui->cullingMask = static_cast<int>(LayerBit(Layers::NameToLayer("CreateArea")));
+    auto red = std::make_shared<Material>();
+    red->color = kRed;
+    red->shader = ShaderKind::Unlit;
+    auto box = [&](Vec3 at, const char* layer) {
+        GameObject* go = scene.CreateObject("box");
+        go->SetLayer(Layers::NameToLayer(layer));
+        go->transform().SetPosition(at);
+        go->transform().SetLocalScale(Vec3(3));
+        go->AddComponent<MeshFilter>();
+        go->AddComponent<MeshRenderer>()->SetSharedMaterial(red);
+        return go;
+    };
+    box(Vec3(0), "Default");
+    box(Vec3(0, 3.5f, 0), "Hide");
+    GameObject* stroke = scene.CreateObject("Line");
+    stroke->SetLayer(Layers::NameToLayer("CreateArea"));
+    auto* line = stroke->AddComponent<LineRenderer>();
+    line->startWidth = line->endWidth = 0.5f;
+    line->startColor = line->endColor = kYellow;
+    Vec3 pts[] = {Vec3(-4, 0, 2), Vec3(4, 0, 2)};  // behind the box, drawn over it all the same
+    line->SetPositions(pts);
+    SubmitScene(scene, R(), list_);
+    R().Render(list_, kWidth, kHeight);
+    auto frame = R().CaptureFrame();
+    ASSERT_TRUE(frame.has_value());
+    Vec2 centre(battle->WorldToScreenPoint(Vec3(0)));
+    EXPECT_TRUE(Near(At(*frame, centre), kYellow, 0.06f)) << "the UI camera's line over the box";
+    EXPECT_TRUE(Near(At(*frame, centre - Vec2(0, 40)), kRed)) << "the box below the line";
+    Vec2 hidden(battle->WorldToScreenPoint(Vec3(0, 3.5f, 0)));
+    EXPECT_TRUE(Near(At(*frame, hidden), kSky)) << "the Hide layer is not drawn";
 }
 
 // A fighting scene seen from the high battle angle; saved for a look and checked for soft edges.
