@@ -73,6 +73,10 @@ private:
     // The world pose last written into the transform; a different one means code moved it.
     Vec3 writtenPosition_{0};
     Quat writtenRotation_ = math::Identity();
+    // Placement cached for the sync pass numbered syncPass_ (see ScenePhysics).
+    uint64_t syncPass_ = 0;
+    Vec3 syncPosition_{0}, syncScale_{1};
+    Quat syncRotation_ = math::Identity();
     bool hasMoveTarget_ = false;
     Vec3 movePosition_{0};
     Quat moveRotation_ = math::Identity();

@@ -71,6 +71,21 @@ Collision CollisionFor(Collider& self, Collider& other, const ContactEvent& e, b
 
 }  // namespace
 
+Placement PlacementOf(const Transform& t) {
+    const Transform* chain[128];
+    int n = 0;
+    for (const Transform* p = &t; p && n < 128; p = p->parent()) chain[n++] = p;
+    // Composed root first, with the same formulas as Transform's own getters.
+    Placement out;
+    for (int i = n - 1; i >= 0; --i) {
+        const Transform& link = *chain[i];
+        out.position = out.position + out.rotation * (out.scale * link.localPosition());
+        out.rotation = glm::normalize(out.rotation * link.localRotation());
+        out.scale = out.scale * link.localScale();
+    }
+    return out;
+}
+
 ScenePhysics& ScenePhysics::Instance() {
     auto& slot = Slot();
     if (!slot) {
@@ -105,9 +120,26 @@ Rigidbody* ScenePhysics::NearestBody(const Collider& collider) const {
     return nullptr;
 }
 
-ColliderDef ScenePhysics::DefFor(const Collider& c, const Rigidbody* owner) const {
+Placement ScenePhysics::BodyPlacement(Rigidbody& rb) {
+    if (syncPass_ == 0) return PlacementOf(rb.transform());
+    if (rb.syncPass_ != syncPass_) {
+        Placement p = PlacementOf(rb.transform());
+        rb.syncPosition_ = p.position;
+        rb.syncRotation_ = p.rotation;
+        rb.syncScale_ = p.scale;
+        rb.syncPass_ = syncPass_;
+    }
+    return Placement{rb.syncPosition_, rb.syncRotation_, rb.syncScale_};
+}
+
+Placement ScenePhysics::ColliderPlacement(const Collider& c, Rigidbody* owner) {
+    if (owner && &owner->gameObject() == &c.gameObject()) return BodyPlacement(*owner);
+    return PlacementOf(c.transform());
+}
+
+ColliderDef ScenePhysics::DefFor(const Collider& c, const Placement& at, Rigidbody* owner) {
     ColliderDef d = c.LocalShape();
-    Vec3 s = glm::abs(c.transform().lossyScale());
+    Vec3 s = glm::abs(at.scale);
     d.center *= s;
     if (d.shape == ShapeType::Box) d.size *= s;
     if (d.shape == ShapeType::Sphere) d.radius *= std::max({s.x, s.y, s.z});
@@ -120,10 +152,11 @@ ColliderDef ScenePhysics::DefFor(const Collider& c, const Rigidbody* owner) cons
     d.friction = c.friction();
     d.bounciness = c.bounciness();
     d.layer = c.gameObject().layer();
-    if (owner) {
-        Quat inv = glm::inverse(owner->transform().rotation());
-        d.localPosition = inv * (c.transform().position() - owner->transform().position());
-        d.localRotation = inv * c.transform().rotation();
+    if (owner && &owner->gameObject() != &c.gameObject()) {
+        Placement body = BodyPlacement(*owner);
+        Quat inv = glm::inverse(body.rotation);
+        d.localPosition = inv * (at.position - body.position);
+        d.localRotation = glm::normalize(inv * at.rotation);
     }
     return d;
 }
@@ -136,12 +169,14 @@ void ScenePhysics::AttachCollider(Collider& c) {
         owner = nullptr;
         BodyDef def;
         def.type = BodyType::Static;
-        def.position = c.transform().position();
-        def.rotation = c.transform().rotation();
+        Placement at = PlacementOf(c.transform());
+        def.position = at.position;
+        def.rotation = at.rotation;
         c.staticBody_ = world_.CreateBody(def);
         body = c.staticBody_;
     }
-    ColliderDef def = DefFor(c, owner);
+    Placement at = ColliderPlacement(c, owner);
+    ColliderDef def = DefFor(c, at, owner);
     c.id_ = world_.AddCollider(body, def);
     c.applied_ = def;
     c.owner_ = owner;
@@ -175,18 +210,15 @@ void ScenePhysics::RefreshCollider(Collider& c) {
         if (enabled) AttachCollider(c);
         return;
     }
-    ColliderDef d = DefFor(c, owner);
+    Placement at = ColliderPlacement(c, owner);
+    ColliderDef d = DefFor(c, at, owner);
     if (!SameDef(d, c.applied_)) {
         world_.SetColliderDef(c.id_, d);
         c.applied_ = d;
     }
-    if (!owner) {
-        // Static geometry moved by code or animation goes where its object now is.
-        Vec3 p = c.transform().position();
-        Quat q = c.transform().rotation();
-        if (Moved(p, q, world_.GetPosition(c.staticBody_), world_.GetRotation(c.staticBody_)))
-            world_.SetPose(c.staticBody_, p, q);
-    }
+    // Static geometry moved by code or animation goes where its object now is.
+    if (!owner && Moved(at.position, at.rotation, world_.GetPosition(c.staticBody_), world_.GetRotation(c.staticBody_)))
+        world_.SetPose(c.staticBody_, at.position, at.rotation);
 }
 
 void ScenePhysics::AdoptColliders(Rigidbody& body) {
@@ -235,6 +267,7 @@ void ScenePhysics::Step() {
 void ScenePhysics::SyncBeforeStep() {
     std::erase_if(colliders_, [](const Ref<Collider>& r) { return !r; });
     std::erase_if(bodies_, [](const Ref<Rigidbody>& r) { return !r; });
+    syncPass_ = ++syncCount_;
     for (const Ref<Collider>& ref : std::vector<Ref<Collider>>(colliders_)) {
         Collider* c = ref.get();
         if (c && c->isActiveAndEnabled()) RefreshCollider(*c);
@@ -242,15 +275,16 @@ void ScenePhysics::SyncBeforeStep() {
     for (const Ref<Rigidbody>& ref : bodies_) {
         Rigidbody* rb = ref.get();
         if (!rb || rb->bodyId().IsNull() || !world_.IsBodyEnabled(rb->body_)) continue;
-        Vec3 p = rb->transform().position();
-        Quat q = rb->transform().rotation();
-        if (rb->hasMoveTarget_) p = rb->movePosition_, q = rb->moveRotation_;
+        Placement at = BodyPlacement(*rb);
+        Vec3 p = rb->hasMoveTarget_ ? rb->movePosition_ : at.position;
+        Quat q = rb->hasMoveTarget_ ? rb->moveRotation_ : at.rotation;
         if (rb->isKinematic_) {
             world_.SetKinematicTarget(rb->body_, p, q);
         } else if (rb->hasMoveTarget_ || Moved(p, q, rb->writtenPosition_, rb->writtenRotation_)) {
             world_.SetPose(rb->body_, p, q);  // code moved the object: the body jumps with it
         }
     }
+    syncPass_ = 0;
 }
 
 void ScenePhysics::WriteBack() {
@@ -263,11 +297,23 @@ void ScenePhysics::WriteBack() {
         order.emplace_back(Depth(rb->transform()), rb);
     }
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::unordered_map<const Transform*, Placement> written;
     for (auto& [depth, rb] : order) {
         Transform& t = rb->transform();
-        t.SetPositionAndRotation(world_.GetPosition(rb->body_), world_.GetRotation(rb->body_));
-        rb->writtenPosition_ = t.position();
-        rb->writtenRotation_ = t.rotation();
+        Placement parent;
+        if (const Transform* up = t.parent()) {
+            auto it = written.find(up);
+            parent = it != written.end() ? it->second : PlacementOf(*up);
+        }
+        Vec3 p = world_.GetPosition(rb->body_);
+        Quat q = world_.GetRotation(rb->body_);
+        Vec3 local = glm::inverse(parent.rotation) * (p - parent.position);
+        Vec3 s = parent.scale;
+        t.SetLocalPosition({s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0});
+        t.SetLocalRotation(glm::inverse(parent.rotation) * q);
+        written[&t] = Placement{p, q, parent.scale * t.localScale()};
+        rb->writtenPosition_ = p;
+        rb->writtenRotation_ = q;
         rb->hasMoveTarget_ = false;
     }
 }

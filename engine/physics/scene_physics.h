@@ -19,6 +19,14 @@ class GameObject;
 class Joint;
 class Rigidbody;
 
+// A transform's world placement, found in one walk up its parents.
+struct Placement {
+    Vec3 position{0};
+    Quat rotation = math::Identity();
+    Vec3 scale{1};
+};
+Placement PlacementOf(const Transform& t);
+
 class ScenePhysics {
 public:
     // Made on first use and registered with Singletons; IfExists never makes one (teardown).
@@ -44,7 +52,10 @@ public:
 private:
     ScenePhysics();
     Rigidbody* NearestBody(const Collider& collider) const;
-    ColliderDef DefFor(const Collider& collider, const Rigidbody* owner) const;
+    // During a step's sync the bodies' placements are taken once and shared by their colliders.
+    Placement BodyPlacement(Rigidbody& body);
+    Placement ColliderPlacement(const Collider& collider, Rigidbody* owner);
+    ColliderDef DefFor(const Collider& collider, const Placement& at, Rigidbody* owner);
     void SyncLayers();
     void SyncBeforeStep();
     void WriteBack();
@@ -54,6 +65,8 @@ private:
 
     PhysicsWorld world_;
     uint64_t serial_;
+    uint64_t syncPass_ = 0;  // non-zero while a step's sync runs: placements may be cached
+    uint64_t syncCount_ = 0;
     std::array<uint32_t, 32> layerMasks_{};
     std::vector<Ref<Rigidbody>> bodies_;
     std::vector<Ref<Collider>> colliders_;

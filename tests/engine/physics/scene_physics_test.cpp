@@ -16,6 +16,7 @@
 #include "engine/physics/shape_colliders.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/scene.h"
+#include "tests/engine/physics/scene_boxer.h"
 
 namespace engine {
 namespace {
@@ -355,6 +356,26 @@ TEST_F(ScenePhysicsTest, CallbacksMayDestroyWhatTheyTouch) {
     EXPECT_FALSE(b);
     EXPECT_EQ(scene.Find("Target"), nullptr);
     Steps(5);
+}
+
+TEST_F(ScenePhysicsTest, NestedBoxerOfComponentsStandsAndTurns) {
+    Floor();
+    fftest::SceneBoxer boxer = fftest::BuildSceneBoxer(scene, {0, 0, 0});
+    Transform& head = boxer.parts[fftest::Head]->transform();
+    float start = head.position().y;
+    float lowest = start;
+    for (int i = 0; i < 500; ++i) {
+        Physics::Step();
+        lowest = std::min(lowest, head.position().y);
+    }
+    EXPECT_GT(lowest, 0.85f * start);
+    for (GameObject* part : boxer.parts) EXPECT_TRUE(math::IsFinite(part->transform().position())) << part->name();
+    // The root joint's target turns the whole character, as the controller's heading does.
+    auto* rootJoint = boxer.parts[fftest::Root]->GetComponent<ConfigurableJoint>();
+    rootJoint->SetTargetRotation(glm::inverse(math::LookRotation({1, 0, 0})));
+    Steps(150);
+    EXPECT_GT(glm::dot(boxer.parts[fftest::Body]->transform().forward(), Vec3(1, 0, 0)), 0.98f);
+    EXPECT_GT(head.position().y, 0.85f * start);
 }
 
 }  // namespace
