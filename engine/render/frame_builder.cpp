@@ -79,6 +79,8 @@ MeshId FrameBuilder::DetailFor(const MeshDraw& d) const {
 
 bool FrameBuilder::Visible(const MeshDraw& d) const {
     Vec4 s = BoundingSphere(d);
+    // A body flung to NaN draws nothing rather than garbage.
+    if (!math::IsFinite(Vec3(s)) || std::isnan(s.w)) return false;
     for (const Vec4& p : frustum_)
         if (glm::dot(Vec3(p), Vec3(s)) + p.w < -s.w) return false;
     return true;
@@ -246,7 +248,8 @@ void FrameBuilder::BuildShadows(const RenderList& list, DrawPlan& plan) {
         if (!d.castShadows || d.material.shader == ShaderKind::Transparent) continue;
         if (!(LayerBit(d.layer) & shadowCamera_->cullingMask)) continue;
         Vec4 s = BoundingSphere(d);
-        if (s.w == std::numeric_limits<float>::max()) continue;  // unknown size: cannot fit the map to it
+        // Unknown size cannot fit the map; a broken placement must not spoil everyone's shadows.
+        if (s.w == std::numeric_limits<float>::max() || !math::IsFinite(Vec3(s)) || !std::isfinite(s.w)) continue;
         casters.Add(Vec3(lightView * Vec4(Vec3(s), 1)), s.w);
         items_.push_back({MeshKey(BatchProgram::Lit, 0, ShadowMesh(d.mesh)), 0, i, kMesh});
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/camera_math.h"
 #include "engine/render/null_render_device.h"
 #include "engine/render/renderer.h"
@@ -166,6 +168,18 @@ TEST_F(FrameBuilderTest, ShadowCastersAreTheLitOpaqueMeshesTheFirstCameraSees) {
     EXPECT_LT(std::abs(p.x / p.w), 1.0f);
     EXPECT_LT(std::abs(p.y / p.w), 1.0f);
     EXPECT_LT(std::abs(p.z / p.w), 1.0f);
+}
+
+TEST_F(FrameBuilderTest, MeshWithBrokenPlacementIsSkippedAndShadowsStay) {
+    list_.AddCamera(camera_);
+    float nan = std::nanf("");
+    list_.DrawMesh(Box(), {}, At(Vec3(0)));
+    list_.DrawMesh(Box(), {}, At(Vec3(nan, 0, 0)));
+    const DrawPlan& plan = Build();
+    ASSERT_EQ(plan.passes[0].batches.size(), 1u);
+    EXPECT_EQ(plan.passes[0].batches[0].count, 1u);
+    ASSERT_TRUE(plan.shadow.enabled);
+    EXPECT_EQ(plan.shadow.casters[0].count, 1u);
 }
 
 TEST_F(FrameBuilderTest, NoShadowPassWithoutLitMeshesOrWithShadowsOff) {
