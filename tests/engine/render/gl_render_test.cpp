@@ -154,6 +154,24 @@ TEST_F(GlRenderTest, ResizedSurfaceRendersAtTheNewSize) {
     EXPECT_TRUE(Near(frame->Pixel(50, 25), kRed));
 }
 
+TEST_F(GlRenderTest, TransparentMeshBlendsOverWhatIsBehind) {
+    CameraDesc cam = PerspectiveCamera(Vec3(0, 0, -10), math::Identity(), 40, float(kWidth) / kHeight);
+    cam.clearColor = Color::Black();
+    list_.AddCamera(cam);
+    list_.DrawMesh(R().Primitive(PrimitiveType::Box), {kRed, ShaderKind::Unlit, 0},
+                   math::TRS(Vec3(0, 0, 3), math::Identity(), Vec3(4)));
+    list_.DrawMesh(R().Primitive(PrimitiveType::Quad), {Color(0, 0, 1, 0.5f), ShaderKind::Transparent, 0},
+                   math::TRS(Vec3(0, 0, 0), math::Identity(), Vec3(2)));
+    R().Render(list_, kWidth, kHeight);
+    auto frame = R().CaptureFrame();
+    ASSERT_TRUE(frame.has_value());
+    Color mixed = At(*frame, Vec2(WorldToScreenPoint(cam, Vec3(0), kWidth, kHeight)));
+    EXPECT_GT(mixed.r, 0.3f) << "red box shows through";
+    EXPECT_GT(mixed.b, 0.2f) << "blue glass is drawn";
+    Color plain = At(*frame, Vec2(WorldToScreenPoint(cam, Vec3(1.5f, 1.5f, 1), kWidth, kHeight)));
+    EXPECT_TRUE(Near(plain, kRed)) << "outside the glass";
+}
+
 // Components all the way to pixels: the UI camera (depth 1, depth-only clear) draws the stroke
 // over the battle camera's box; the battle camera leaves the "Hide" layer out.
 TEST_F(GlRenderTest, SceneComponentsDrawThroughTheirCameras) {
