@@ -1,5 +1,6 @@
 // physics/joint_limit_constraint: Bullet's 6-dof joint for a joint's locked and limited axes,
-// solving an angular limit only while the joint is near it. Owned by the physics world.
+// solving an angular limit only while the joint is near it, as a stop the joint may reach within
+// a substep. Owned by the physics world.
 #pragma once
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -19,8 +20,12 @@ public:
     void SetAngularRange(int axis, btScalar lo, btScalar hi);
 
     void getInfo1(btConstraintInfo1* info) override;
+    void getInfo2(btConstraintInfo2* info) override;
 
 private:
+    // error: angle minus the limit, radians.
+    static void Speculate(btConstraintInfo2* info, int row, btScalar error, btScalar erp, bool low);
+
     btScalar substep_;
     btScalar lo_[3] = {1, 1, 1};
     btScalar hi_[3] = {-1, -1, -1};

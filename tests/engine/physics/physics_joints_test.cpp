@@ -220,6 +220,39 @@ TEST_F(JointTest, AngularLimitStopsTheBodyAtItsAngle) {
     }
 }
 
+TEST_F(JointTest, SwingMovesFreelyUpToTheLimitAndStopsThere) {
+    // Limits are solved only near them, and as a stop the joint may reach within a substep: a
+    // swing keeps its speed inside the range and ends at the limit, slow or fast.
+    for (float speed : {2.0f, 5.0f, 20.0f, 60.0f}) {
+        PhysicsWorld world;
+        engine::BodyDef def;
+        def.useGravity = false;
+        def.angularDrag = 0;
+        BodyId body = world.CreateBody(def);
+        engine::ColliderDef c;
+        c.size = {0.2f, 0.2f, 0.6f};
+        world.AddCollider(body, c);
+        ConfigurableJointDef j;
+        j.body = body;
+        j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
+        j.angularXMotion = JointMotion::Limited;
+        j.lowAngularXLimit = -20.0f;
+        j.highAngularXLimit = 20.0f;
+        j.angularYMotion = j.angularZMotion = JointMotion::Locked;
+        world.CreateConfigurableJoint(j);
+        world.SetAngularVelocity(body, {speed, 0, 0});
+        world.Step();
+        float expected = std::min(20.0f, speed * 0.02f * math::kRad2Deg);
+        EXPECT_NEAR(math::Angle(world.GetRotation(body), math::Identity()), expected, 0.5f) << speed;
+        float widest = 0;
+        for (int i = 0; i < 50; ++i) {
+            world.Step();
+            widest = std::max(widest, math::Angle(world.GetRotation(body), math::Identity()));
+        }
+        EXPECT_NEAR(widest, 20.0f, 0.5f) << speed;
+    }
+}
+
 TEST_F(JointTest, ProjectionPullsAStretchedJointBack) {
     for (JointProjection mode : {JointProjection::None, JointProjection::PositionAndRotation}) {
         PhysicsWorld world;

@@ -152,20 +152,24 @@ TEST_F(RagdollTest, FastGloveDoesNotTunnel) {
 TEST_F(RagdollTest, FlungGloveOnTheArmStopsAtAnotherFighterAndTheFloor) {
     Boxer other = BuildBoxer(world_, {2.0f, 0, 0});
     StepFor(world_, 0.5f);
-    float otherTorsoFar = world_.GetPosition(other.bodies[Body]).x + 0.43f;
     bool through = false, underFloor = false;
+    float otherMoved = 0;
     for (Vec3 v : {Vec3(100, 0, 0), Vec3(0, -100, 0)}) {
         for (int i = 0; i < 25; ++i) {
             if (i < 3) world_.SetVelocity(boxer_.bodies[RightHand], v);  // a fling sets it for a few steps
             world_.Step();
             Vec3 g = world_.GetWorldCenterOfMass(boxer_.bodies[RightHand]);
-            through |= g.x > otherTorsoFar;
+            Vec3 torso = world_.GetWorldCenterOfMass(other.bodies[Body]);
+            // The glove may push the other fighter away, never pass its torso's middle.
+            through |= g.x > torso.x;
             underFloor |= g.y < 0.0f;
+            otherMoved = std::max(otherMoved, torso.x - 2.0f);
             EXPECT_LT(FastestPart(), 300.0f);
         }
     }
     EXPECT_FALSE(through);
     EXPECT_FALSE(underFloor);
+    EXPECT_GT(otherMoved, 0.5f);  // the hit landed
 }
 
 TEST_F(RagdollTest, StandingRunIsTheSameTwice) {
