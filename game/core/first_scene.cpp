@@ -22,6 +22,7 @@ bool InstantiateScene(const std::string& path) {
 
 bool OpenFirstScene(engine::Application& app) {
     const engine::Options& options = app.options();
+    if (options.demo) return InstantiateScene("Scenes/Demo");
     if (!options.sandbox.empty()) {
         if (options.sandbox != "ragdoll") {
             engine::Log::Error("unknown sandbox '" + options.sandbox + "' (known: ragdoll)");

@@ -7,6 +7,7 @@
 #include "engine/app/application.h"
 #include "engine/app/script.h"
 #include "engine/assets/assets.h"
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -100,6 +101,7 @@ bool SetUpGame(engine::Application& app) {
     const engine::Options& options = app.options();
     if (!LoadProjectSettings()) return false;
     OpenSaveFolder(options);
+    engine::Audio::Start(options.headless);
     AdMode mode = AdMode::Simulated;
     AdManager::ParseMode(options.ads, mode);
     AdManager::SetMode(mode);
