@@ -116,7 +116,6 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "--headless") r.options.headless = true;
         else if (a == "--demo") r.options.demo = true;
-        else if (a == "--autoplay") r.options.autoplay = true;
         else if (a == "--help" || a == "-h") r.options.help = true;
         else if (auto it = ValueFlags().find(a); it != ValueFlags().end()) {
             if (i + 1 >= args.size()) {
@@ -136,7 +135,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 std::string UsageText() {
     return "usage: flingfist [--headless] [--save-dir DIR] [--seed N] [--dt S] [--seconds S | --frames N]\n"
            "                 [--trace FILE] [--size WxH] [--screenshot T:FILE] [--script FILE] [--probe S]\n"
-           "                 [--ads instant|simulated|none] [--autoplay] [--demo] [--sandbox ragdoll]\n"
+           "                 [--ads instant|simulated|none] [--demo] [--sandbox ragdoll]\n"
            "                 [--recognize FILE]\n";
 }
 

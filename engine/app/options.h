@@ -27,7 +27,6 @@ struct Options {
     std::string sandbox;
     std::optional<float> probeSeconds;
     std::string ads = "simulated";
-    bool autoplay = false;
     std::string recognizeFile;
     bool help = false;
 };
