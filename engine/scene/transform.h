@@ -26,6 +26,11 @@ public:
     void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
     void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
     void SetLocalScale(const Vec3& s) { localScale_ = s; }
+    // Puts back a pose read earlier, bit for bit (no renormalising).
+    void RestoreLocalPose(const Vec3& p, const Quat& q) {
+        localPosition_ = p;
+        localRotation_ = q;
+    }
     Vec3 localEulerAngles() const { return math::ToEuler(localRotation_); }
     void SetLocalEulerAngles(const Vec3& e) { localRotation_ = math::Euler(e); }
 

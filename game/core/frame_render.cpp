@@ -1,6 +1,7 @@
 #include "game/core/frame_render.h"
 
 #include "engine/app/application.h"
+#include "engine/physics/pose_interpolation.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_render.h"
 #include "engine/ui/ui_submit.h"
@@ -27,7 +28,11 @@ struct FrameRender {
 
 void WireRendering(engine::Application& app) {
     auto frame = std::make_shared<FrameRender>(app.platform().HasGraphics());
-    app.hooks().render = [frame, &app](float) { frame->Draw(app); };
+    app.hooks().render = [frame, &app](float alpha) {
+        // Bodies are drawn between their last two steps; game code never sees these poses.
+        engine::PoseInterpolation::Scope shown(alpha);
+        frame->Draw(app);
+    };
     app.takeScreenshot = [frame](const std::string& file) { return frame->renderer.SaveScreenshot(file); };
 }
 
