@@ -127,6 +127,7 @@ void PhysicsWorld::Impl::BeginStep() {
         if (!b.alive || !b.inWorld) continue;
         b.preStepVelocity = b.rb->getLinearVelocity();
         b.preStepAngular = b.rb->getAngularVelocity();
+        b.preStepPose = b.rb->getWorldTransform();
         if (b.type != BodyType::Kinematic) continue;
         b.stepStart = b.rb->getWorldTransform();
         if (!b.hasTarget) b.target = b.stepStart;
@@ -162,9 +163,29 @@ void PhysicsWorld::Impl::EndStep() {
         b.heldTorque.setZero();
         b.hasTarget = false;
     }
+    RecoverNonFiniteBodies();
     CollectBrokenJoints();
     ApplyProjection();
     UpdateContacts();
+}
+
+void PhysicsWorld::Impl::RecoverNonFiniteBodies() {
+    for (uint32_t i = 0; i < bodies.Slots(); ++i) {
+        BodyRecord& b = bodies.At(i);
+        if (!b.alive || !b.inWorld || b.type != BodyType::Dynamic) continue;
+        const btTransform& t = b.rb->getWorldTransform();
+        bool finite = IsFiniteBt(t.getOrigin()) && IsFiniteBt(b.rb->getLinearVelocity()) &&
+                      IsFiniteBt(b.rb->getAngularVelocity()) && std::isfinite(t.getRotation().length2());
+        if (finite) continue;
+        // A blown-up body would poison its whole island; put it back where it was, at rest.
+        Log::Error("physics: body " + std::to_string(i) + " went non-finite in a step; put back at rest where it was");
+        b.rb->setWorldTransform(b.preStepPose);
+        b.rb->setInterpolationWorldTransform(b.preStepPose);
+        b.rb->setLinearVelocity(btVector3(0, 0, 0));
+        b.rb->setAngularVelocity(btVector3(0, 0, 0));
+        b.rb->updateInertiaTensor();
+        world->updateSingleAabb(b.rb.get());
+    }
 }
 
 }  // namespace engine

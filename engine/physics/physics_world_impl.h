@@ -81,6 +81,7 @@ struct BodyRecord {
     btTransform target = btTransform::getIdentity();     // centre-of-mass frame
     btTransform stepStart = btTransform::getIdentity();  // centre-of-mass frame
     btVector3 preStepVelocity{0, 0, 0}, preStepAngular{0, 0, 0};
+    btTransform preStepPose = btTransform::getIdentity();  // centre-of-mass frame
 };
 
 struct ColliderRecord {
@@ -208,6 +209,7 @@ struct PhysicsWorld::Impl {
     void BeginStep();
     void RunSubstep(int index);
     void EndStep();
+    void RecoverNonFiniteBodies();
     void UpdateContacts();
     void DropPairsOf(ColliderId collider);
 };

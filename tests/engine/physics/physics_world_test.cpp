@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include "tests/engine/physics/physics_fixture.h"
@@ -233,6 +234,30 @@ TEST_F(BodyTest, BadValuesAreLoggedAndReplacedBySafeOnes) {
     Steps(5);
     EXPECT_TRUE(engine::math::IsFinite(world_.GetPosition(body)));
     EXPECT_TRUE(engine::math::IsFinite(world_.GetVelocity(body)));
+}
+
+TEST_F(BodyTest, ABodyThatBlowsUpIsPutBackAtRest) {
+    Floor();
+    BodyId box = Box({0, 2, 0}, Vec3(1));
+    BodyId other = Box({3, 2, 0}, Vec3(1));
+    Steps(5);
+    Vec3 before = world_.GetPosition(box);
+    // Poison the body behind the world's back, as a solver blow-up would.
+    btCollisionObject* native = nullptr;
+    for (int i = 0; i < world_.NativeWorld()->getNumCollisionObjects(); ++i) {
+        btCollisionObject* o = world_.NativeWorld()->getCollisionObjectArray()[i];
+        if (o->getUserIndex() == int(box.index) && o->getUserIndex2() < 0) native = o;
+    }
+    ASSERT_NE(native, nullptr);
+    btRigidBody::upcast(native)->setLinearVelocity(btVector3(std::nanf(""), 0, 0));
+    world_.Step();
+    EXPECT_TRUE(Warned("non-finite"));
+    EXPECT_TRUE(engine::math::IsFinite(world_.GetPosition(box)));
+    EXPECT_LT(glm::distance(world_.GetPosition(box), before), 1e-4f);
+    EXPECT_EQ(world_.GetVelocity(box), Vec3(0));
+    Steps(50);
+    EXPECT_NEAR(world_.GetPosition(box).y, 0.5f, 0.05f);  // and simulates on normally
+    EXPECT_NEAR(world_.GetPosition(other).y, 0.5f, 0.05f);
 }
 
 TEST_F(BodyTest, SameScriptGivesTheSameRunTwice) {
