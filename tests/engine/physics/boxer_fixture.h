@@ -38,7 +38,7 @@ enum Part {
     UpperLeftLeg, LowerLeftLeg, RightFoot, LeftFoot, RightHand, LeftHand, kPartCount
 };
 
-struct PartSpec {
+struct PartDef {
     const char* name;
     int parent;     // -1: held against the world
     Vec3 pivot;     // joint position in the standing pose, feet on y = 0
@@ -51,8 +51,8 @@ struct PartSpec {
 };
 
 // Right is +x, forward +z.
-inline const std::array<PartSpec, kPartCount>& BoxerParts() {
-    static const std::array<PartSpec, kPartCount> parts = {{
+inline const std::array<PartDef, kPartCount>& BoxerParts() {
+    static const std::array<PartDef, kPartCount> parts = {{
         {"Root", -1, {0, 1.10f, 0}, ShapeType::Box, {0, 0.02f, 0}, {0.66f, 0.32f, 0.42f}, 8.0f, kBalanceSpring, 0, 0, -1, 0},
         {"Body", Root, {0, 1.28f, 0}, ShapeType::Box, {0, 0.31f, 0}, {0.86f, 0.62f, 0.50f}, 12.0f, kCoreSpring, -30, 40, 30, 25},
         {"Head", Body, {0, 1.90f, 0}, ShapeType::Sphere, {0, 0.25f, 0}, {0.27f, 0, 0}, 3.0f, kPoseSpring, -40, 40, 50, 30},
@@ -80,7 +80,7 @@ struct Boxer {
     std::array<JointId, kPartCount> joints{};
 };
 
-inline ColliderDef PartCollider(const PartSpec& p, int layer) {
+inline ColliderDef PartCollider(const PartDef& p, int layer) {
     ColliderDef c;
     c.shape = p.shape;
     c.center = p.center;
@@ -91,7 +91,7 @@ inline ColliderDef PartCollider(const PartSpec& p, int layer) {
     return c;
 }
 
-inline ConfigurableJointDef PartJoint(const PartSpec& p, const Boxer& b, int index) {
+inline ConfigurableJointDef PartJoint(const PartDef& p, const Boxer& b, int index) {
     ConfigurableJointDef j;
     j.body = b.bodies[index];
     if (p.parent >= 0) j.connectedBody = b.bodies[p.parent];

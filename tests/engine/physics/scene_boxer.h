@@ -17,7 +17,7 @@ struct SceneBoxer {
     std::array<engine::GameObject*, kPartCount> parts{};
 };
 
-inline void AddPartCollider(engine::GameObject& o, const PartSpec& p) {
+inline void AddPartCollider(engine::GameObject& o, const PartDef& p) {
     if (p.shape == ShapeType::Box) {
         auto* c = o.AddComponent<engine::BoxCollider>();
         c->SetCenter(p.center);
@@ -38,9 +38,9 @@ inline SceneBoxer BuildSceneBoxer(engine::Scene& scene, Vec3 origin, int layer =
     SceneBoxer b;
     b.root = scene.CreateObject("Boxer");
     b.root->transform().SetPosition(origin);
-    const auto& specs = BoxerParts();
+    const auto& defs = BoxerParts();
     for (int i = 0; i < kPartCount; ++i) {
-        const PartSpec& p = specs[i];
+        const PartDef& p = defs[i];
         engine::Transform* parent = p.parent < 0 ? &b.root->transform() : &b.parts[p.parent]->transform();
         engine::GameObject* o = scene.CreateObject(p.name, parent);
         o->SetLayer(layer);
@@ -50,7 +50,7 @@ inline SceneBoxer BuildSceneBoxer(engine::Scene& scene, Vec3 origin, int layer =
         b.parts[i] = o;
     }
     for (int i = 0; i < kPartCount; ++i) {
-        const PartSpec& p = specs[i];
+        const PartDef& p = defs[i];
         auto* joint = b.parts[i]->AddComponent<engine::ConfigurableJoint>();
         ConfigurableJointDef def = PartJoint(p, Boxer{}, i);
         joint->settings() = def;
