@@ -1,10 +1,14 @@
 #include "game/battle/fighter_probe.h"
 
-#include "engine/scene/scene.h"
+#include "game/player/player_item_view.h"
+#include "game/player/player_mgr.h"
 
 namespace game {
 
-// Until the player manager owns a fighter there is none to follow.
-engine::Transform* FighterBody() { return nullptr; }
+engine::Transform* FighterBody() {
+    if (!PlayerMgr::HasInstance()) return nullptr;
+    PlayerItemView* view = PlayerMgr::Instance().ItemView();
+    return view ? view->BodyTR.get() : nullptr;
+}
 
 }  // namespace game

@@ -1,0 +1,53 @@
+// The attack side of a character view as far as the movement and health code calls it. The
+// punches, weapons, bullets, skills and bonuses are the combat work's; until then those calls
+// do nothing.
+#include "game/player/player_item_view.h"
+
+namespace game {
+
+// The combat work fills this: melee punches in reach, and the held gun or crossbow.
+void PlayerItemView::TryPunch() {}
+
+// The combat work fills this: a landed punch pushes and damages the enemy touched.
+void PlayerItemView::OnColliderStayEvent(const engine::Collision&) {}
+
+// The combat work fills this: a held gun or crossbow fires from its muzzles.
+void PlayerItemView::CreateBullet() {}
+
+// The combat work fills this: the right arm rises to aim a held weapon.
+void PlayerItemView::PutWeaponNotDown() {}
+
+// The combat work fills this: the aiming arm comes down.
+void PlayerItemView::PutWeaponDown() {}
+
+// The skill model's work fills this: a body entering a shown skill volume is hit.
+void PlayerItemView::OnTriggerStaty(engine::GameObject*) {}
+
+// The weapons' work fills this: a loose weapon touched is picked up.
+void PlayerItemView::OnTriggerWeaponEnter(engine::GameObject*) {}
+
+// The combat work fills this: both gloves take the scale mul (BoxSize = mul).
+void PlayerItemView::SetBoxSize(float) {}
+
+// The combat work fills this: the pre-battle bonus takes effect.
+void PlayerItemView::SetBonusEffect(BonusType) {}
+
+// The combat work fills these: the three drawn-shape skills.
+void PlayerItemView::SkillCirecle() {}
+void PlayerItemView::SkillTriangle() {}
+void PlayerItemView::SkillTriangleDown() {}
+
+bool PlayerItemView::IsRangeATK() const {
+    return weaponType == EnemyWeaponType::Gun || weaponType == EnemyWeaponType::CrossBow;
+}
+
+BulletType PlayerItemView::GetBulletType() const {
+    switch (weaponType) {
+        case EnemyWeaponType::Gun: return BulletType::Gun;
+        case EnemyWeaponType::CrossBow: return BulletType::Arrow;
+        case EnemyWeaponType::Cannon: return BulletType::Cannon;
+        default: return BulletType::None;
+    }
+}
+
+}  // namespace game
