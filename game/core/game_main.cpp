@@ -7,6 +7,7 @@
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
+#include "engine/core/singletons.h"
 #include "game/core/game_setup.h"
 #include "game/player/gesture/recognize_tool.h"
 
@@ -27,9 +28,12 @@ int GameMain(int argc, char** argv) {
     if (!options.recognizeFile.empty()) return RunRecognizeTool(options.recognizeFile, std::cout);
 
     engine::Application app(options);
-    if (!app.Start()) return 1;
-    if (!SetUpGame(app)) return 1;
-    return app.Run();
+    int code = 1;
+    if (app.Start() && SetUpGame(app)) code = app.Run();
+    // Tear the world down while every service it calls into still exists; left to the exit
+    // handlers, the scene would outlive the audio mixer it unregisters from.
+    engine::Singletons::ResetAll();
+    return code;
 }
 
 }  // namespace game
