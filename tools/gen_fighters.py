@@ -158,6 +158,13 @@ class Build:
                 "scale": [0.5 * self.s] * 3,
                 "components": [{"type": "MeshFilter", "mesh": "Sphere"},
                                {"type": "MeshRenderer", "material": "Materials/Glove"}]})
+            # The glove trail of a fling; the skill proxy switches it on and off.
+            node["children"].append({
+                "name": "Trail", "layer": self.layer, "position": scaled((0, -0.16, 0), self.s),
+                "components": [{"type": "TrailRenderer", "material": "Materials/Trail", "time": 0.25,
+                                "minVertexDistance": 0.05, "startWidth": 0.42 * self.s, "endWidth": 0.0,
+                                "startColor": self.skin["trail"], "endColor": self.skin["trail"][:3] + [0.0],
+                                "emitting": False, "blend": "Additive"}]})
         for foot in ("RightFoot", "LeftFoot"):
             nodes[foot]["components"].append({"type": "FeetContact", "APR_Player": ""})
 
@@ -194,6 +201,18 @@ class Build:
                         {"type": "UiImage", "color": self.skin["bar"], "fillMethod": "Horizontal",
                          "fillAmount": 1.0}]}]}
 
+    def effect_strong(self):
+        """The invulnerability bubble round the body, shown while the bonus lasts."""
+        return {"name": "EffectStrong", "layer": "Default", "active": False,
+                "position": scaled((0, 1.45, 0), self.s), "scale": [2.6 * self.s, 3.2 * self.s, 2.6 * self.s],
+                "components": [{"type": "MeshFilter", "mesh": "Sphere"},
+                               {"type": "MeshRenderer", "material": "Materials/Bubble", "castShadows": False}]}
+
+    def skill_proxy(self):
+        trails = [self.paths[h] + "/Trail" for h in ("LeftHand", "RightHand")]
+        return {"type": "SkillProxy", "boxEffectList": trails, "skinList": ["Root/body01"],
+                "EffectStrong": "Root/EffectStrong"}
+
     def controller(self):
         c = {"type": "APRController", "useControls": False, "COMP": "COMP"}
         for name in NODE_NAMES:
@@ -210,18 +229,23 @@ class Build:
         self.gloves(nodes)
         self.weapon_pick(nodes)
         bip = {"name": "Bip001", "layer": self.layer, "position": scaled(PARTS[0][2], self.s), "children": [root_part]}
-        root = {"name": "Root", "layer": self.layer, "children": [self.health_bar(), self.skin_renderer(), bip]}
+        root = {"name": "Root", "layer": self.layer,
+                "children": [self.health_bar(), self.skin_renderer(), self.effect_strong(), bip]}
         return {"name": self.name, "layer": self.layer,
-                "components": [self.controller()],
+                "components": [self.controller(), self.skill_proxy()],
                 "children": [root, {"name": "COMP", "layer": self.layer}]}
 
 
-PLAYER = Build("Player", 1.0, {"bar": [0.36, 0.86, 0.42, 1.0]}, "Player_1", "Materials/char")
+PLAYER = Build("Player", 1.0, {"bar": [0.36, 0.86, 0.42, 1.0], "trail": [1.0, 0.72, 0.25, 0.9]}, "Player_1",
+               "Materials/char")
 
 
 def materials():
     colours = {"char": "#f2a03d", "charStrong": "#ffe14d", "Glove": "#e23b3b"}
-    return {f"content/Materials/{n}.json": dumps({"color": c, "shader": "lit"}) for n, c in colours.items()}
+    files = {f"content/Materials/{n}.json": dumps({"color": c, "shader": "lit"}) for n, c in colours.items()}
+    files["content/Materials/Trail.json"] = dumps({"color": "#ffffff", "shader": "unlit"})
+    files["content/Materials/Bubble.json"] = dumps({"color": "#ffe86a55", "shader": "transparent"})
+    return files
 
 
 def main():
