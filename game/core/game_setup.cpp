@@ -1,5 +1,6 @@
 #include "game/core/game_setup.h"
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,7 +102,10 @@ bool SetUpGame(engine::Application& app) {
     const engine::Options& options = app.options();
     if (!LoadProjectSettings()) return false;
     OpenSaveFolder(options);
-    engine::Audio::Start(options.headless);
+    // An offscreen run has no one to listen either; opening a device there only spams the log.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    bool offscreen = driver && std::string(driver) == "offscreen";
+    engine::Audio::Start(options.headless || offscreen);
     AdMode mode = AdMode::Simulated;
     AdManager::ParseMode(options.ads, mode);
     AdManager::SetMode(mode);
