@@ -168,6 +168,22 @@ class Build:
         for foot in ("RightFoot", "LeftFoot"):
             nodes[foot]["components"].append({"type": "FeetContact", "APR_Player": ""})
 
+    def face_and_shorts(self, nodes):
+        """Eyes on the head and shorts on the hips: drawn apart from the skin, in their own colours."""
+        def part(name, mesh, position, scale, material):
+            return {"name": name, "layer": "Default", "position": scaled(position, self.s), "scale": scaled(scale, self.s),
+                    "components": [{"type": "MeshFilter", "mesh": mesh},
+                                   {"type": "MeshRenderer", "material": material, "castShadows": False}]}
+        face = {"name": "Face", "layer": "Default", "children": []}
+        for side, x in (("L", -0.11), ("R", 0.11)):
+            face["children"].append(part(f"Eye{side}", "Sphere", (x, 0.31, 0.22), (0.15, 0.17, 0.1), "Materials/Eye"))
+            face["children"].append(part(f"Pupil{side}", "Sphere", (x, 0.31, 0.27), (0.075, 0.09, 0.05),
+                                         "Materials/Pupil"))
+        nodes["Head"]["children"].append(face)
+        nodes["Root"]["children"].append(part("Shorts", "Box", (0, -0.01, 0), (0.76, 0.36, 0.5), self.skin["shorts"]))
+        self.paths["Face"] = self.paths["Head"] + "/Face"
+        self.paths["Shorts"] = self.paths["Root"] + "/Shorts"
+
     def weapon_pick(self, nodes):
         nodes["Body"]["children"].append({
             "name": "WeaponPick", "layer": self.layer, "position": scaled((0, 0.3, 0.2), self.s),
@@ -210,7 +226,8 @@ class Build:
 
     def skill_proxy(self):
         trails = [self.paths[h] + "/Trail" for h in ("LeftHand", "RightHand")]
-        return {"type": "SkillProxy", "boxEffectList": trails, "skinList": ["Root/body01"],
+        return {"type": "SkillProxy", "boxEffectList": trails,
+                "skinList": ["Root/body01", self.paths["Face"], self.paths["Shorts"]],
                 "EffectStrong": "Root/EffectStrong"}
 
     def controller(self):
@@ -227,6 +244,7 @@ class Build:
     def template(self):
         root_part, nodes = self.skeleton()
         self.gloves(nodes)
+        self.face_and_shorts(nodes)
         self.weapon_pick(nodes)
         bip = {"name": "Bip001", "layer": self.layer, "position": scaled(PARTS[0][2], self.s), "children": [root_part]}
         root = {"name": "Root", "layer": self.layer,
@@ -236,13 +254,17 @@ class Build:
                 "children": [root, {"name": "COMP", "layer": self.layer}]}
 
 
-PLAYER = Build("Player", 1.0, {"bar": [0.36, 0.86, 0.42, 1.0], "trail": [1.0, 0.72, 0.25, 0.9]}, "Player_1",
+PLAYER = Build("Player", 1.0, {"bar": [0.36, 0.86, 0.42, 1.0], "trail": [1.0, 0.72, 0.25, 0.9],
+                                 "shorts": "Materials/ShortsBlue"}, "Player_1",
                "Materials/char")
 
 
 def materials():
     colours = {"char": "#f2a03d", "charStrong": "#ffe14d", "Glove": "#e23b3b"}
     files = {f"content/Materials/{n}.json": dumps({"color": c, "shader": "lit"}) for n, c in colours.items()}
+    files["content/Materials/Eye.json"] = dumps({"color": "#ffffff", "shader": "unlit"})
+    files["content/Materials/Pupil.json"] = dumps({"color": "#1d1f2b", "shader": "unlit"})
+    files["content/Materials/ShortsBlue.json"] = dumps({"color": "#3a6df0", "shader": "lit"})
     files["content/Materials/Trail.json"] = dumps({"color": "#ffffff", "shader": "unlit"})
     files["content/Materials/Bubble.json"] = dumps({"color": "#ffe86a55", "shader": "transparent"})
     return files

@@ -96,8 +96,9 @@ def main_scene():
 
 def sandbox_ragdoll():
     cam = battle_camera()
-    cam["position"] = [0.0, 9.0, -12.0]
-    cam["rotation"] = [32.0, 0.0, 0.0]
+    # Behind the fighter: with the keyboard it walks where the camera looks.
+    cam["position"] = [0.0, 6.0, -9.0]
+    cam["rotation"] = [28.0, 0.0, 0.0]
     cam["components"][0]["fieldOfView"] = 40.0
     return {
         "name": "SandboxRagdoll",
