@@ -1,5 +1,6 @@
 #include "game/battle/level_mgr.h"
 
+#include <climits>
 #include <string>
 
 #include "engine/assets/instantiate.h"
@@ -11,12 +12,24 @@
 #include "game/sdk/sdk_bundle.h"
 
 namespace game {
+namespace {
+
+// A damaged save must not name an arena that has no template: the start-up would stop there.
+int SavedCounter(const char* key, int highest) {
+    const int saved = LocalSave::GetInt(key, 1);
+    if (saved >= 1 && saved <= highest) return saved;
+    engine::Log::Warning(std::string("LevelMgr: saved \"") + key + "\" is " + std::to_string(saved) +
+                         ", outside 1 to " + std::to_string(highest) + "; starting from 1");
+    return 1;
+}
+
+}  // namespace
 
 void LevelMgr::Init() {
     InitMsg();
     enemyPointList_.clear();
-    m_level = LocalSave::GetInt(LEVEL, 1);
-    m_logLevel = LocalSave::GetInt(LOG_LEVEL, 1);
+    m_level = SavedCounter(LEVEL, MaxLevel);
+    m_logLevel = SavedCounter(LOG_LEVEL, INT_MAX);
     CreateLevel();
 }
 
@@ -78,7 +91,7 @@ void LevelMgr::OnAddLevel(const Args&) {
     int next = m_level + 1;
     if (next > MaxLevel) next = LOOP_LEVEL;
     SetLevel(next);
-    SetLogLevel(m_logLevel + 1);
+    SetLogLevel(m_logLevel < INT_MAX ? m_logLevel + 1 : m_logLevel);  // counts up, never wraps
     SDKBundle::GameSuccess(std::to_string(m_logLevel), 0);
 }
 

@@ -2,9 +2,12 @@
 // post (win, loss, the rebuild 0.1 s after a restart).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
+#include "engine/assets/temp_content.h"
+#include "engine/core/singletons.h"
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/text.h"
@@ -113,6 +116,37 @@ TEST_F(LevelCycleTest, TheOutcomeWaitRunsInGameTime) {
     world->Run(0.6f);
     EXPECT_EQ(GameStateMgr::Instance().curState, GameState::GameOver);
     engine::Time::SetTimeScale(1);
+}
+
+// A damaged save names no arena that exists: the start-up still reaches the main window, on
+// arena 1, and says why.
+TEST_F(LevelCycleTest, ASavedCounterOutOfRangeStartsFromOne) {
+    struct Case {
+        int level, logLevel;
+        int wantLevel, wantLogLevel;
+    };
+    for (Case c : {Case{0, 4, 1, 4}, Case{31, 4, 1, 4}, Case{-7, 4, 1, 4}, Case{INT_MAX, 4, 1, 4},
+                   Case{INT_MIN, INT_MIN, 1, 1}, Case{9, 0, 9, 1}}) {
+        SCOPED_TRACE(std::to_string(c.level) + " / " + std::to_string(c.logLevel));
+        testing_content::LogCapture log;
+        Start(c.level, c.logLevel);
+        EXPECT_EQ(LevelMgr::Instance().Level(), c.wantLevel);
+        EXPECT_EQ(LevelMgr::Instance().LogLevel(), c.wantLogLevel);
+        EXPECT_NE(ArenaName().find("Level_" + std::to_string(c.wantLevel)), std::string::npos) << ArenaName();
+        EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "outside 1 to"));
+        EXPECT_TRUE(world->errors.empty()) << world->errors.front();
+        world.reset();
+        engine::Singletons::ResetAll();  // the next case starts from a fresh save and scene
+        engine::Time::Reset();
+    }
+}
+
+TEST_F(LevelCycleTest, TheShownLevelCounterStopsAtTheLargestIntInsteadOfWrapping) {
+    Start(3, INT_MAX);
+    StartBattle();
+    Send::SendMsg(SendType::GameWin);
+    EXPECT_EQ(engine::Prefs::Instance().GetInt("LEVEL"), 4);
+    EXPECT_EQ(engine::Prefs::Instance().GetInt("LogLevel"), INT_MAX);
 }
 
 }  // namespace
