@@ -28,6 +28,7 @@ void SkillProxy::SetTrailsActive(bool active) {
         if (!trail || trail->gameObject().activeSelf() == active) continue;
         // A trail that comes back must not streak from where its glove was when it went off.
         if (active) trail->Clear();
+        trail->emitting = active;  // templates may keep resting trails from recording
         trail->gameObject().SetActive(active);
     }
 }

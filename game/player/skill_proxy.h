@@ -38,7 +38,7 @@ public:
     // Only the volume at index is shown; the trails go on.
     void ShowSkill(int index);
     void HideSkill();
-    // Turns inactive trails on, each starting afresh from where its glove is.
+    // Turns inactive trails on and emitting, each starting afresh from where its glove is.
     void ShowBoxEffect();
     // The trails go off once the first has run out (at most two points), or at the next frame
     // after a new ShowBoxEffect. Starts CoCheck unless it is already running.

@@ -30,6 +30,7 @@ protected:
             engine::TrailRenderer* trail = t->AddComponent<engine::TrailRenderer>();
             trail->time = 0.3f;
             trail->minVertexDistance = 0.01f;
+            trail->emitting = false;  // as the fighter template keeps them until a fling
             proxy->boxEffectList.push_back(trail);
             trails.push_back(trail);
         }
@@ -68,6 +69,7 @@ TEST_F(SkillProxyTest, ShowSkillShowsOnlyItsSlotAndTheTrails) {
     proxy->ShowSkill(2);
     EXPECT_EQ(Shown(), (std::vector<bool>{false, false, true}));
     EXPECT_TRUE(TrailsOn());
+    EXPECT_TRUE(trails[0]->emitting && trails[1]->emitting);
     proxy->ShowSkill(0);
     EXPECT_EQ(Shown(), (std::vector<bool>{true, false, false}));
     proxy->HideSkill();
