@@ -11,6 +11,13 @@ Run without arguments to write the files, with --check to compare them with the 
 from content_lib import dumps, emit
 
 BALANCE, CORE, POSE = 5000.0, 1500.0, 500.0
+# Every accepted drag step of a stroke sets the right glove's velocity to 100 units/s, up to once
+# a frame, so each step gives the body the glove's mass times that in momentum. A light glove and
+# a linear drag on every part make the fighter travel about as far as the stroke is long (half
+# the screen's width: 2 to 3.5 units) and stop soon after the finger does, instead of gathering
+# speed with every frame of the stroke (1.5 kg and no drag threw it 25 units).
+GLOVE_MASS = 0.35
+DRAG = 2.0
 # A boxer's stance: the left foot a little ahead of the right. With the feet level the centre of
 # mass is always ahead of or behind both, and step prediction would march the fighter on the
 # spot; staggered, a still fighter's centre of mass lies between its feet.
@@ -33,8 +40,8 @@ PARTS = [
     ("LowerLeftLeg", "UpperLeftLeg", (-0.22, 0.62, STANCE), "Capsule", (0, -0.20, 0), (0.13, 0.52), 2.5, POSE, (-10, 150, 5, 5), False),
     ("RightFoot", "LowerRightLeg", (0.22, 0.22, -STANCE), "Box", (0, -0.14, 0.06), (0.26, 0.16, 0.42), 1.5, POSE, (-40, 40, 20, 20), False),
     ("LeftFoot", "LowerLeftLeg", (-0.22, 0.22, STANCE), "Box", (0, -0.14, 0.06), (0.26, 0.16, 0.42), 1.5, POSE, (-40, 40, 20, 20), False),
-    ("RightHand", "LowerRightArm", (0.62, 1.14, 0), "Sphere", (0, -0.16, 0), (0.22,), 1.5, POSE, (-60, 60, 30, 30), False),
-    ("LeftHand", "LowerLeftArm", (-0.62, 1.14, 0), "Sphere", (0, -0.16, 0), (0.22,), 1.5, POSE, (-60, 60, 30, 30), True),
+    ("RightHand", "LowerRightArm", (0.62, 1.14, 0), "Sphere", (0, -0.16, 0), (0.22,), GLOVE_MASS, POSE, (-60, 60, 30, 30), False),
+    ("LeftHand", "LowerLeftArm", (-0.62, 1.14, 0), "Sphere", (0, -0.16, 0), (0.22,), GLOVE_MASS, POSE, (-60, 60, 30, 30), True),
 ]
 
 # The scene names of the parts: the rig's bone names, as the character code finds them.
@@ -119,7 +126,7 @@ class Build:
         node_name = NODE_NAMES[name]
         self.paths[name] = path + node_name
         components = [
-            {"type": "Rigidbody", "mass": mass * self.s ** 3, "drag": 0.0, "angularDrag": 0.05},
+            {"type": "Rigidbody", "mass": mass * self.s ** 3, "drag": DRAG, "angularDrag": 0.05},
             collider(shape, center, size, self.s),
             joint(None if parent is None else self.paths[parent], spring, limits, mirrored),
         ]

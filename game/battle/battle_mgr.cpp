@@ -7,6 +7,7 @@
 #include "game/core/co_delegator.h"
 #include "game/core/game_state_mgr.h"
 #include "game/core/send.h"
+#include "game/player/player_mgr.h"
 #include "game/sdk/ad_manager.h"
 #include "game/sdk/sdk_bundle.h"
 #include "game/ui/game_over_window.h"
@@ -39,6 +40,7 @@ void BattleMgr::ClearMsg() {
 }
 
 void BattleMgr::StartBattle() {
+    PlayerMgr::Instance().StartBattle();
     state = BattleState::Game;
 }
 

@@ -8,6 +8,8 @@
 #include "game/core/game_state_mgr.h"
 #include "game/data/ref_data_mgr.h"
 #include "game/data/sound_mgr.h"
+#include "game/player/player_item_view.h"
+#include "game/player/player_mgr.h"
 #include "game/progression/currency_mgr.h"
 
 namespace game {
@@ -35,10 +37,12 @@ void Launch::InitLogic() {
     BattleMgr::Instance().Init();
     CameraMgr::Instance().Init();
     CurrencyMgr::Instance().Init();
+    PlayerMgr::Instance().Init();
     GameStateMgr::Instance().SwitchState(GameState::Main);
 }
 
 void Launch::Update() {
+    PlayerMgr::Instance().Update();
     BattleMgr& battle = BattleMgr::Instance();
     if (battle.state != BattleState::Game) return;
     CameraMgr::Instance().Update();
@@ -48,6 +52,7 @@ void Launch::Update() {
 void Launch::FixedUpdate() {
     BattleState state = BattleMgr::Instance().state;
     if (state != BattleState::Game && state != BattleState::GameOver) return;
+    if (PlayerItemView* view = PlayerMgr::Instance().ItemView()) view->FixedUpdate();
     CameraMgr::Instance().FixedUpdate();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/trace.h"
 #include "engine/scene/scene.h"
 #include "game/battle/battle_mgr.h"
+#include "game/player/fighter_probe.h"
 #include "game/player/ragdoll/apr_controller.h"
 
 namespace game {
@@ -23,7 +24,9 @@ nlohmann::json RagdollEntry(const APRController& c) {
 nlohmann::json ProbeFields() {
     nlohmann::json ragdolls = nlohmann::json::array();
     for (APRController* c : engine::Scene::Current().FindObjectsOfType<APRController>()) ragdolls.push_back(RagdollEntry(*c));
-    return {{"ragdolls", std::move(ragdolls)}, {"battle", BattleStateName(BattleMgr::Instance().state)}};
+    return {{"ragdolls", std::move(ragdolls)},
+            {"fighter", FighterProbe()},
+            {"battle", BattleStateName(BattleMgr::Instance().state)}};
 }
 
 void WriteProbe() { engine::Trace::Write("probe", ProbeFields()); }

@@ -92,7 +92,7 @@ TEST_F(FighterRagdollTest, PushedOffTheEdgeItGoesLimpAndFalls) {
     floor->GetComponent<engine::BoxCollider>()->SetSize({4, 1, 4});
     Run(0.5f);
     for (int p = 0; p < APRController::kPartCount; ++p) {
-        apr->BodyOf(p)->AddForce({6, 0, 0}, engine::ForceMode::VelocityChange);
+        apr->BodyOf(p)->AddForce({10, 0, 0}, engine::ForceMode::VelocityChange);
     }
     bool wentLimp = false;
     for (int i = 0; i < 150 && Root().y > -1; ++i) {
