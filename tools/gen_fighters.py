@@ -232,7 +232,8 @@ class Build:
                                {"type": "MeshRenderer", "material": "Materials/Bubble", "castShadows": False}]}
 
     def skill_proxy(self):
-        trails = [self.paths[h] + "/Trail" for h in ("LeftHand", "RightHand")]
+        # The flung right glove first: the proxy turns the trails off when the first one runs out.
+        trails = [self.paths[h] + "/Trail" for h in ("RightHand", "LeftHand")]
         return {"type": "SkillProxy", "boxEffectList": trails,
                 "skinList": ["Root/body01", self.paths["Face"], self.paths["Shorts"]],
                 "EffectStrong": "Root/EffectStrong"}
