@@ -123,7 +123,7 @@ TEST(D2TableMgr, NoAssetOrNoTextGivesAnEmptyTable) {
     EXPECT_TRUE(D2TableMgr::LoadTable(nullptr).rows.empty());
     EXPECT_TRUE(D2TableMgr::LoadTableByText("t", "").rows.empty());
     EXPECT_TRUE(D2TableMgr::LoadTableByText("t", "\n\n\n").rows.empty());
-    const TextAsset asset{"task", "c\nTaskId\n8\n"};
+    const TextAsset asset{"task", "c\nTaskId\n8\n", ""};
     EXPECT_EQ(D2TableMgr::LoadTable(&asset).rows.size(), 1u);
 }
 
