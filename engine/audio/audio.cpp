@@ -25,19 +25,7 @@ struct State {
     }
 };
 
-std::unique_ptr<State>& Slot() {
-    static std::unique_ptr<State> state;
-    return state;
-}
-
-State& S() {
-    auto& slot = Slot();
-    if (!slot) {
-        slot = std::make_unique<State>();
-        Singletons::Register([] { Slot().reset(); });
-    }
-    return *slot;
-}
+State& S() { return Singletons::Instance<State>(); }
 
 void Silent(State& s, const std::string& why) {
     if (s.toldSilent) return;

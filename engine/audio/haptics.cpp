@@ -24,19 +24,7 @@ struct State {
     }
 };
 
-std::unique_ptr<State>& Slot() {
-    static std::unique_ptr<State> state;
-    return state;
-}
-
-State& S() {
-    auto& slot = Slot();
-    if (!slot) {
-        slot = std::make_unique<State>();
-        Singletons::Register([] { Slot().reset(); });
-    }
-    return *slot;
-}
+State& S() { return Singletons::Instance<State>(); }
 
 // Opens the first haptic device once; explains once why there is none.
 SDL_Haptic* Device(State& s) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 namespace engine {
 
@@ -11,6 +12,18 @@ public:
     // reset() destroys the instance; it runs at most once, on ResetAll, newest first.
     static void Register(std::function<void()> reset);
     static void ResetAll();
+
+    // The process-wide T, made on first use and destroyed by ResetAll (then made anew on the
+    // next use). For module state that lives in one source file.
+    template <class T>
+    static T& Instance() {
+        static std::unique_ptr<T> slot;
+        if (!slot) {
+            slot = std::make_unique<T>();
+            Register([] { slot.reset(); });
+        }
+        return *slot;
+    }
 };
 
 }  // namespace engine

@@ -22,17 +22,7 @@ struct History {
     long step = 0;
 };
 
-History& H() {
-    static History* h = nullptr;
-    if (!h) {
-        h = new History();
-        Singletons::Register([] {
-            delete h;
-            h = nullptr;
-        });
-    }
-    return *h;
-}
+History& H() { return Singletons::Instance<History>(); }
 
 int DepthOf(const Transform& t) {
     int d = 0;

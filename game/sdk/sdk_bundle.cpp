@@ -19,17 +19,7 @@ struct AnalyticsState {
     bool warned = false;  // one warning per run is enough for a folder that cannot be written
 };
 
-AnalyticsState& State() {
-    static AnalyticsState* state = nullptr;
-    if (!state) {
-        state = new AnalyticsState();
-        engine::Singletons::Register([] {
-            delete state;
-            state = nullptr;
-        });
-    }
-    return *state;
-}
+AnalyticsState& State() { return engine::Singletons::Instance<AnalyticsState>(); }
 
 void Append(const nlohmann::json& event) {
     std::filesystem::path file = SDKBundle::FilePath();
