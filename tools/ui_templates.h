@@ -119,7 +119,8 @@ inline J Offer(const std::string& name, double x, const std::string& icon, const
 }
 
 inline J MainWindow() {
-    std::vector<J> title = ShadowedLabel("title", {0.5, 1}, {0, -10}, {700, 50}, "BOOST YOUR FIGHTER", 36, "#ffffffff");
+    // Just above the cards, clear of the fighter standing behind the window.
+    std::vector<J> title = ShadowedLabel("title", {0.5, 1}, {0, -80}, {700, 44}, "BOOST YOUR FIGHTER", 30, "#ffffffff");
     J upgrade = Node("Upgrade", Centre({0, -40}, {750, 280}), {},
                      {Offer("Invulnerability", -235, "iconShield", "SHIELD"),
                       Offer("IncreasingGloves", 0, "iconGlove", "BIG GLOVES"),
