@@ -1,6 +1,8 @@
 #include "engine/app/application.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -87,8 +89,19 @@ void Application::AfterFrame() {
     while (nextScreenshot_ < options_.screenshots.size() && now + 1e-6f >= options_.screenshots[nextScreenshot_].atSeconds) {
         const Screenshot& s = options_.screenshots[nextScreenshot_++];
         if (!takeScreenshot || !takeScreenshot(s.file)) {
-            Log::Error("screenshot " + s.file + " not written: it needs a GL context (a window or SDL_VIDEODRIVER=offscreen)");
+            // With a context, the renderer or the image writer has already said what went wrong.
+            const std::string why =
+                platform_->HasGraphics() ? "" : ": it needs a GL context (a window or SDL_VIDEODRIVER=offscreen)";
+            Log::Error("screenshot " + s.file + " not written" + why);
         }
+    }
+}
+
+void Application::ReportMissedScreenshots() {
+    for (size_t i = nextScreenshot_; i < options_.screenshots.size(); ++i) {
+        char at[32];
+        std::snprintf(at, sizeof at, "%g", static_cast<double>(options_.screenshots[i].atSeconds));
+        Log::Error("screenshot " + options_.screenshots[i].file + " not written: the run ended before " + at + " s");
     }
 }
 
@@ -99,6 +112,7 @@ int Application::Run() {
         Frame();
         if (quit) break;
     }
+    ReportMissedScreenshots();
     return exitCode;
 }
 

@@ -47,6 +47,7 @@ private:
     float NextFrameDelta();
     void PumpInput();
     void AfterFrame();
+    void ReportMissedScreenshots();
 
     Options options_;
     std::unique_ptr<Platform> platform_;

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/app/application.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+class ScreenshotLog {
+public:
+    ScreenshotLog() {
+        id_ = Log::AddSink([this](LogLevel level, std::string_view text) {
+            if (level == LogLevel::Error) errors.emplace_back(text);
+        });
+    }
+    ~ScreenshotLog() { Log::RemoveSink(id_); }
+    std::vector<std::string> errors;
+
+private:
+    int id_ = 0;
+};
+
+Options ThreeFrames(bool headless) {
+    Options o;
+    o.headless = headless;
+    o.fixedFrameTime = 0.1f;
+    o.frames = 3;
+    o.width = 64;
+    o.height = 64;
+    o.screenshots = {{0.1f, "early.png"}, {9.0f, "late.png"}};
+    return o;
+}
+
+// A run whose screenshot hook fails, on a platform with or without a GL context.
+std::vector<std::string> FailedShots(bool headless, bool* hadGraphics) {
+    ScreenshotLog log;
+    Application app(ThreeFrames(headless));
+    EXPECT_TRUE(app.Start());
+    *hadGraphics = app.platform().HasGraphics();
+    app.takeScreenshot = [](const std::string&) { return false; };
+    app.Run();
+    return log.errors;
+}
+
+TEST(ApplicationTest, AHeadlessScreenshotAsksForAContext) {
+    bool graphics = true;
+    std::vector<std::string> errors = FailedShots(true, &graphics);
+    ASSERT_FALSE(graphics);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0],
+              "screenshot early.png not written: it needs a GL context (a window or SDL_VIDEODRIVER=offscreen)");
+    EXPECT_EQ(errors[1], "screenshot late.png not written: the run ended before 9 s");
+}
+
+TEST(ApplicationTest, AFailedWriteWithAContextIsNotBlamedOnTheContext) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    bool graphics = false;
+    std::vector<std::string> errors = FailedShots(false, &graphics);
+    if (!graphics) GTEST_SKIP() << "no GL context here";
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "screenshot early.png not written");
+    EXPECT_EQ(errors[1], "screenshot late.png not written: the run ended before 9 s");
+}
+
+}  // namespace
+}  // namespace engine
