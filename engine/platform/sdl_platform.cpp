@@ -52,7 +52,6 @@ bool SdlPlatform::Open(const PlatformConfig& config) {
     SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
     startCounter_ = SDL_GetPerformanceCounter();
     UpdateSizes();
-    Log::Info("platform: " + Describe());
     return true;
 }
 

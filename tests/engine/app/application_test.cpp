@@ -66,5 +66,19 @@ TEST(ApplicationTest, AFailedWriteWithAContextIsNotBlamedOnTheContext) {
     EXPECT_EQ(errors[1], "screenshot late.png not written: the run ended before 9 s");
 }
 
+TEST(ApplicationTest, ThePlatformIsNamedOnceInTheLog) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    for (bool headless : {true, false}) {
+        std::vector<std::string> named;
+        int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
+            if (level == LogLevel::Info && text.rfind("platform: ", 0) == 0) named.emplace_back(text);
+        });
+        Application app(ThreeFrames(headless));
+        EXPECT_TRUE(app.Start());
+        Log::RemoveSink(sink);
+        EXPECT_EQ(named.size(), 1u) << (headless ? "headless" : "offscreen");
+    }
+}
+
 }  // namespace
 }  // namespace engine
