@@ -16,8 +16,6 @@ namespace math = engine::math;
 
 using JointTest = PhysicsTest;
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
 TEST_F(JointTest, FixedJointHoldsAWeightAndBreaksAboveItsForce) {
     // A 10 kg weight hangs from the world: the joint carries about 98 N.
     for (float breakForce : {150.0f, 60.0f}) {
