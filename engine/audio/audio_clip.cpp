@@ -13,6 +13,10 @@ namespace engine {
 namespace {
 
 bool Convert(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length, std::vector<float>& out, std::string& why) {
+    if (length == 0) {  // a sound of no length: nothing to convert, and no buffer to copy through
+        out.clear();
+        return true;
+    }
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, AudioClip::kChannels,
                           AudioClip::kSampleRate) < 0) {

@@ -129,6 +129,17 @@ TEST_F(AssetsTest, WavClipsBecomeStereoFloatAtTheMixerRate) {
     EXPECT_TRUE(log.Has(LogLevel::Error, "Sound/noise.wav: not a readable WAV file"));
 }
 
+TEST_F(AssetsTest, AWavWithNoSamplesIsAClipOfNoLength) {
+    for (int rate : {22050, 44100}) {
+        content.WriteBytes("Sound/empty.wav", MakeWav(rate, 1, {}));
+        Assets::ClearCache();
+        auto clip = Assets::Load<AudioClip>("Sound/empty");
+        ASSERT_TRUE(clip) << rate;
+        EXPECT_EQ(clip->frames(), 0u);
+    }
+    EXPECT_EQ(log.Errors(), 0);
+}
+
 TEST_F(AssetsTest, ListsFilesOfAFolderInNameOrder) {
     content.Write("Gestures/b.json", "{}");
     content.Write("Gestures/a.json", "{}");
