@@ -37,7 +37,8 @@ bool Convert(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length, std::v
     }
     size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
     out.resize(bytes / sizeof(float) / AudioClip::kChannels * AudioClip::kChannels);
-    std::memcpy(out.data(), buffer.data(), out.size() * sizeof(float));
+    // Less than one output frame leaves nothing to copy, and an empty vector no storage.
+    if (!out.empty()) std::memcpy(out.data(), buffer.data(), out.size() * sizeof(float));
     return true;
 }
 

@@ -129,13 +129,18 @@ TEST_F(AssetsTest, WavClipsBecomeStereoFloatAtTheMixerRate) {
     EXPECT_TRUE(log.Has(LogLevel::Error, "Sound/noise.wav: not a readable WAV file"));
 }
 
-TEST_F(AssetsTest, AWavWithNoSamplesIsAClipOfNoLength) {
-    for (int rate : {22050, 44100}) {
-        content.WriteBytes("Sound/empty.wav", MakeWav(rate, 1, {}));
+TEST_F(AssetsTest, AWavShorterThanOneMixerFrameIsAClipOfNoLength) {
+    struct Case {
+        int rate;
+        std::vector<int16_t> samples;
+    };
+    // No samples at all, and one sample at a rate so high it converts to less than a frame.
+    for (const Case& c : {Case{22050, {}}, Case{44100, {}}, Case{2000000, {1000}}}) {
+        content.WriteBytes("Sound/short.wav", MakeWav(c.rate, 1, c.samples));
         Assets::ClearCache();
-        auto clip = Assets::Load<AudioClip>("Sound/empty");
-        ASSERT_TRUE(clip) << rate;
-        EXPECT_EQ(clip->frames(), 0u);
+        auto clip = Assets::Load<AudioClip>("Sound/short");
+        ASSERT_TRUE(clip) << c.rate;
+        EXPECT_EQ(clip->frames(), 0u) << c.rate;
     }
     EXPECT_EQ(log.Errors(), 0);
 }
