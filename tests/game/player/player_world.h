@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <string>
 
@@ -199,9 +201,14 @@ protected:
         Up(pixels.back());
     }
 
-    // Frames until the trace holds `count` recognitions (at most two seconds).
+    // Frames until the trace holds `count` recognitions. Recognition runs on worker threads,
+    // which a busy single core may not schedule for a while: the frames are spaced in real
+    // time too (at most about five seconds), as a running game's are.
     std::vector<nlohmann::json> Recognitions(const TraceCapture& trace, size_t count) {
-        for (int i = 0; i < 120 && trace.Lines("recognized").size() < count; ++i) Frames(1);
+        for (int i = 0; i < 2500 && trace.Lines("recognized").size() < count; ++i) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         return trace.Lines("recognized");
     }
 
