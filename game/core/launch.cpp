@@ -7,6 +7,7 @@
 #include "game/core/co_delegator.h"
 #include "game/core/game_state_mgr.h"
 #include "game/data/ref_data_mgr.h"
+#include "game/enemy/enemy_mgr.h"
 #include "game/data/sound_mgr.h"
 #include "game/player/player_item_view.h"
 #include "game/player/player_mgr.h"
@@ -37,6 +38,7 @@ void Launch::InitLogic() {
     BattleMgr::Instance().Init();
     CameraMgr::Instance().Init();
     CurrencyMgr::Instance().Init();
+    EnemyMgr::Instance().Init();
     PlayerMgr::Instance().Init();
     GameStateMgr::Instance().SwitchState(GameState::Main);
 }

@@ -12,6 +12,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/physics_hook.h"
+#include "game/sdk/ad_manager.h"
 
 namespace fftest {
 
@@ -21,6 +22,8 @@ GameWorld::GameWorld() {
     });
     engine::Layers::LoadFromText(*engine::Assets::ReadText("ProjectSettings.json"), "ProjectSettings.json");
     engine::Canvas::SetScreenSize({750, 1334});
+    // No one is there to close a simulated advertisement.
+    game::AdManager::SetMode(game::AdMode::Instant);
     engine::FrameHooks hooks;
     hooks.stepPhysics = game::PhysicsStep();
     hooks.animateFixed = [] { engine::Animators::TickFixed(); };

@@ -1,5 +1,5 @@
-// The whole level cycle on the real first scene: the fixture posts what the enemy manager will
-// post (win, loss, the rebuild 0.1 s after a restart).
+// The whole level cycle on the real first scene: the fixture posts the outcomes the enemies and
+// the fighter will bring about (win, loss).
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -45,12 +45,10 @@ protected:
         GameOverWindow* w = GameOverWindow::Instance();
         return w && w->imgFace && w->imgFace->sprite() ? w->imgFace->sprite()->name : "";
     }
-    // What the enemy manager does on a restart: the rebuild 0.1 s later.
+    // The game-over button; the enemy manager announces the rebuild 0.1 s later.
     void Restart() {
         ASSERT_TRUE(world->Click("Win_GameOverWindow/Root/btnNext"));
-        world->Run(0.1f);
-        Send::SendMsg(SendType::ClearComplete);
-        world->Run(0.1f);
+        world->Run(0.25f);
     }
     std::string ArenaName() {
         engine::GameObject* arena = LevelMgr::Instance().LevelObject();
