@@ -19,7 +19,7 @@
 namespace engine {
 class Camera;
 class AudioSource;
-class AudioClip;
+struct AudioClip;
 }  // namespace engine
 
 namespace game {
