@@ -1,7 +1,6 @@
 #include "game/enemy/enemy_create.h"
 
 #include "engine/assets/component_registry.h"
-#include "engine/core/any_json.h"
 
 namespace game {
 namespace {
@@ -23,16 +22,12 @@ REGISTER_COMPONENT(EnemyCreate)
     .Field("EnemyWeaponType", &EnemyCreate::EnemyWeaponType)
     .Field("IsCanMove", &EnemyCreate::IsCanMove);
 
+// The names registered above are the one list; a number outside it prints as itself.
 std::string EnemyWeaponTypeName(EnemyWeaponType type) {
-    switch (type) {
-        case EnemyWeaponType::None: return "None";
-        case EnemyWeaponType::BaseBall: return "BaseBall";
-        case EnemyWeaponType::Plunger: return "Plunger";
-        case EnemyWeaponType::Gun: return "Gun";
-        case EnemyWeaponType::CrossBow: return "CrossBow";
-        case EnemyWeaponType::Shield: return "Shield";
-        case EnemyWeaponType::Cannon: return "Cannon";
-        case EnemyWeaponType::DoubleAxe: return "DoubleAxe";
+    if (const auto* names = engine::enum_names::Find(typeid(EnemyWeaponType))) {
+        for (const auto& [name, value] : *names) {
+            if (value == static_cast<long long>(type)) return name;
+        }
     }
     return std::to_string(static_cast<int32_t>(type));
 }
