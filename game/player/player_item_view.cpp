@@ -129,6 +129,7 @@ void PlayerItemView::ClearData() {
     curResetForceTime = 0;
     TargetTR.reset();
     StopCoMove();
+    StopGloveDrive();
     boxsList.clear();
     State = RoleState::None;
     if (APRController* c = controller.get()) c->Lock();
@@ -164,6 +165,7 @@ void PlayerItemView::Update() {
 }
 
 void PlayerItemView::FixedUpdate() {
+    DriveGlove();
     if (State == RoleState::None || State == RoleState::Die) return;
     if (Ray(Atk_Mask)) {
         State = RoleState::ATK;

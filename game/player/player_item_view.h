@@ -18,6 +18,7 @@
 #include "game/enemy/enemy_weapon_type.h"
 #include "game/player/node_ref.h"
 #include "game/player/role_state.h"
+#include "game/player/stroke_sampler.h"
 #include "game/projectile/bullet_type.h"
 #include "game/ui/bonus_type.h"
 
@@ -46,6 +47,9 @@ public:
     static constexpr float kFlingRest = 0.15f;     // then until the arm comes back
     static constexpr float kContinusPush = 0.15f;  // game seconds of per-frame pushes
     static constexpr float kContinusRest = 0.25f;  // then until the arm comes back
+    // Real seconds one fling drives the glove: one pointer sample's interval.
+    static constexpr float kFlingDrive = StrokeSampler::kInterval;
+    static constexpr float kDriveSlack = 1e-4f;  // rounding of the drive's sums, game seconds
     static constexpr float kBloodAbove = 3;        // health bar height over the body, units
     static constexpr float kBloodScale = 0.01f;    // the world-space bar's shown scale
     static constexpr float kBloodGrow = 0.2f;      // seconds of the bar's scale tweens
@@ -80,6 +84,9 @@ public:
     void MoveContinus(engine::Vec2 pos);
     void BoxForce(engine::Vec2 pos);
     void PutDown();
+    // Drives the right glove at fling speed on the physics steps a fling asked for (called
+    // first thing every physics step, in any state, as the design's flings are unguarded).
+    void DriveGlove();
 
     // ---- health ----
     void BeAtk(int atk);
@@ -156,7 +163,20 @@ public:
     std::shared_ptr<const engine::Material> matStrong;
     float GetWeaponSize = 1;
 
+    // The glove drive: game seconds still asked for, the direction, whether a step is due, and
+    // the frame of the last request.
+    float gloveDrive = 0;
+    engine::Vec2 gloveDir{0};
+    bool gloveDue = false;
+    long gloveFrame = -1;
+
 protected:
+    // Asks for the glove to be driven along pos for `seconds` of game time (and at least on the
+    // next physics step).
+    void RequestGloveDrive(engine::Vec2 pos, float seconds);
+    void BoxForce(engine::Vec2 pos, float driveSeconds);
+    void SetGloveVelocity(engine::Vec2 pos);
+    void StopGloveDrive();
     engine::Routine CoMoveToTarget(engine::Vec2 pos);
     engine::Routine CoMoveContinus(engine::Vec2 pos);
     void StopCoMove();

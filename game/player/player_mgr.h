@@ -17,6 +17,7 @@
 #include "game/core/singleton.h"
 #include "game/player/gesture/gesture_data.h"
 #include "game/player/line_proxy.h"
+#include "game/player/stroke_sampler.h"
 
 namespace engine {
 class Camera;
@@ -101,7 +102,12 @@ public:
     GestureRecognizer::GestureData data;  // one GestureLine per stroke begun since the release
     bool CanMove = true;  // drag steps fling the glove; false while a skill plays
 
+    // The pointer's samples on a fixed clock (the drag handler takes them, not the raw events).
+    StrokeSampler sampler;
+
 private:
+    // One pointer sample of a drag: begins the stroke, or passes the 15-pixel filter to a step.
+    void DragSample(engine::Vec2 p);
     void DragStep(engine::Vec2 p, const engine::Vec3& hit);
     void ClearStroke();
     void FindCamera();

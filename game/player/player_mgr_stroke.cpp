@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/render/camera.h"
 #include "engine/ui/pointer_event.h"
@@ -52,7 +53,11 @@ std::optional<engine::Vec3> PlayerMgr::CheckHit(engine::Vec2 point) const {
     return RayToPoint(point, RAY_DIS, "CreateArea", camera.get());
 }
 
-void PlayerMgr::OnCtrlDown(const Args& args) { CheckDown(PointerPosition(args)); }
+void PlayerMgr::OnCtrlDown(const Args& args) {
+    engine::Vec2 p = PointerPosition(args);
+    sampler.Begin(p, engine::Time::realtimeSinceStartup(), engine::Time::unscaledDeltaTime());
+    CheckDown(p);
+}
 
 void PlayerMgr::CheckDown(engine::Vec2 dataPoint) {
     lastInputPos = dataPoint;
@@ -70,7 +75,13 @@ void PlayerMgr::CheckDown(engine::Vec2 dataPoint) {
 }
 
 void PlayerMgr::OnCtrlDrag(const Args& args) {
-    engine::Vec2 p = PointerPosition(args);
+    engine::Vec2 at = PointerPosition(args);
+    for (engine::Vec2 p : sampler.Move(at, engine::Time::realtimeSinceStartup(), engine::Time::unscaledDeltaTime())) {
+        DragSample(p);
+    }
+}
+
+void PlayerMgr::DragSample(engine::Vec2 p) {
     std::optional<engine::Vec3> hit = CheckHit(p);
     if (!hit) return;
     // A stroke whose lines a restart cleared while the finger stayed down starts afresh.
@@ -141,6 +152,7 @@ void PlayerMgr::OnHideLine(const Args&) {
 }
 
 void PlayerMgr::OnCtrlUp(const Args&) {
+    if (std::optional<engine::Vec2> last = sampler.End()) DragSample(*last);
     if (!ctrlDown) return;
     CoDelegator::Coroutine(RecognizeShape(), "RecognizeShape");
     ctrlDown = false;

@@ -73,11 +73,10 @@ std::string Script(const std::vector<Drag>& drags) {
     return steps.dump();
 }
 
-GameRun Play(const std::vector<Drag>& drags, float seconds, const TempDir& dir) {
+GameRun Play(const std::vector<Drag>& drags, float seconds, const TempDir& dir, const std::string& dt = "0.0166667") {
     std::string script = fftest::WriteFile(dir.path(), "strokes.json", Script(drags)).string();
-    return fftest::RunGame({"--headless", "--size", "750x1334", "--dt", "0.0166667", "--seconds",
-                            std::to_string(seconds), "--probe", "0.1", "--save-dir", dir.path().string(), "--script",
-                            script},
+    return fftest::RunGame({"--headless", "--size", "750x1334", "--dt", dt, "--seconds", std::to_string(seconds),
+                            "--probe", "0.1", "--save-dir", dir.path().string(), "--script", script},
                            dir.path());
 }
 
@@ -124,6 +123,38 @@ TEST(FighterTest, HalfTheScreenToTheRightThrowsItTwoUnitsAndItStaysUp) {
     EXPECT_TRUE(later.balanced);
     EXPECT_GT(later.y, 0.8f);
     EXPECT_GE(later.x - start.x, 1.5f);  // it stays about where the stroke threw it
+}
+
+// Where one stroke has thrown the fighter once it has come to a stop, at one frame time.
+float ThrowAt(const Drag& stroke, const std::string& dt) {
+    TempDir dir;
+    GameRun run = Play({stroke}, kStart + 3.5f, dir, dt);
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    std::vector<Sample> track = Track(run);
+    Sample start = At(track, kStart), stopped = At(track, kStart + 3.0f);
+    EXPECT_TRUE(stopped.balanced) << "at --dt " << dt;
+    return std::hypot(stopped.x - start.x, stopped.z - start.z);
+}
+
+TEST(FighterTest, TheSameStrokeThrowsItAsFarAtThirtySixtyAndAHundredAndTwentyFramesASecond) {
+    struct Case {
+        const char* name;
+        Drag stroke;
+        float atSixty;  // units, as the game's numbers were tuned
+    };
+    const Case cases[] = {
+        {"half the width in 0.3 s", {{{0.25f, 0.5f}, {0.75f, 0.5f}}, 0.3f, 0}, 2.83f},
+        // The finger rests for the second half before it lifts: the continuous push follows.
+        {"a quarter, then resting", {{{0.25f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}}, 0.6f, 0}, 2.59f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float sixty = ThrowAt(c.stroke, "0.0166667");
+        EXPECT_NEAR(sixty, c.atSixty, 0.1f * c.atSixty);
+        for (const char* dt : {"0.0333333", "0.00833333"}) {
+            EXPECT_NEAR(ThrowAt(c.stroke, dt), sixty, 0.15f * sixty) << "at --dt " << dt;
+        }
+    }
 }
 
 TEST(FighterTest, AnUpwardStrokeThrowsItTowardTheFarSide) {

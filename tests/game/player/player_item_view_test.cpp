@@ -160,22 +160,49 @@ TEST_F(PlayerItemViewTest, OnlyTheNewestFlingOfQuickStepsCompletes) {
     EXPECT_EQ(completes.count, 1);
 }
 
-TEST_F(PlayerItemViewTest, TheContinuousPushRenewsTheGloveEveryFrameForAFifthOfASecond) {
+// Sees, on every physics step after the fighter's own step logic, whether the right glove
+// starts the step at fling speed along dir.
+class GloveWatch : public engine::Component {
+public:
+    void FixedUpdate() override {
+        Vec3 v = hand->velocity();
+        if (std::abs(v.x - dir.x * 100) < 1e-3f && std::abs(v.z - dir.y * 100) < 1e-3f) ++drivenSteps;
+    }
+    engine::Rigidbody* hand = nullptr;
+    Vec2 dir{0};
+    int drivenSteps = 0;
+};
+
+TEST_F(PlayerItemViewTest, FlingsDriveTheGloveForTheirTimeAtAnyFrameRate) {
+    Vec2 dir = glm::normalize(Vec2(0.6f, 0.8f));
+    GloveWatch& watch = *scene().CreateObject("GloveWatch")->AddComponent<GloveWatch>();
+    watch.hand = fighter->controller->RightHand.get();
+    watch.dir = dir;
+    struct Case {
+        const char* name;
+        float frame;       // seconds
+        int flings;        // drag flings in one frame, or 0 for the continuous push
+        int drivenSteps;   // of 0.02 s
+    };
+    for (Case c : {Case{"one fling", 1 / 60.0f, 1, 1}, Case{"two flings of one 30-frame frame", 1 / 30.0f, 2, 2},
+                   Case{"the push at 60 a second", 1 / 60.0f, 0, 7}, Case{"the push at 30", 1 / 30.0f, 0, 7},
+                   Case{"the push at 120", 1 / 120.0f, 0, 7}}) {
+        SCOPED_TRACE(c.name);
+        watch.drivenSteps = 0;
+        if (c.flings == 0) fighter->MoveContinus(dir);
+        for (int i = 0; i < c.flings; ++i) fighter->MoveToTarget(dir);
+        for (float t = 0; t < 0.5f; t += c.frame) loop->RunFrame(c.frame);
+        EXPECT_EQ(watch.drivenSteps, c.drivenSteps);
+        EXPECT_EQ(fighter->State, RoleState::Move) << "the arm came back";
+    }
+}
+
+TEST_F(PlayerItemViewTest, TheContinuousPushKeepsTheArmOutUntilAFifthOfASecondAfterIt) {
     Vec2 dir = glm::normalize(Vec2(0.6f, 0.8f));
     fighter->MoveContinus(dir);
-    engine::Rigidbody& hand = *fighter->controller->RightHand;
-    int renewed = 0;
-    for (int frame = 0; frame < 8; ++frame) {
-        Frames(1);
-        Vec3 v = hand.velocity();
-        renewed += std::abs(v.x - dir.x * 100) < 1e-3f && std::abs(v.z - dir.y * 100) < 1e-3f;
-    }
-    EXPECT_EQ(renewed, 8);  // set again after each frame's physics
-    Run(0.15f);
+    Run(0.35f);
     EXPECT_EQ(fighter->State, RoleState::DrawMove);
-    Vec3 v = hand.velocity();
-    EXPECT_GT(std::abs(v.x - dir.x * 100), 1.0f);  // no longer renewed
-    Run(0.2f);
+    Run(0.1f);
     EXPECT_EQ(fighter->State, RoleState::Move);
 }
 
