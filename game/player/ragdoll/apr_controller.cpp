@@ -62,6 +62,8 @@ namespace {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kDriveOffSpring = 25;
 constexpr float kGetUpSpeed = 1;
+constexpr float kRestBeforeGetUp = 0.5f;  // game seconds a lying body rests before it gets up
+constexpr float kGetUpTime = 2.0f;        // game seconds it may take to stand again
 }  // namespace
 
 void APRController::Awake() {
@@ -177,6 +179,11 @@ void APRController::GroundCheck() {
     engine::Transform& t = root->transform();
     uint32_t mask = engine::Layers::GetMask({"Ground"});
     bool grounded = engine::Physics::Raycast(t.position(), -t.up(), balanceHeight, mask, engine::QueryTriggers::Ignore);
+    if (grounded) {
+        restTime = getUpTime = 0;  // upright: the probe along the root finds the floor again
+    } else {
+        grounded = LyingOnGround(t.position(), mask);
+    }
     if (!grounded) {
         balanced = false;
         if (!isRagdoll) ActivateRagdoll();
@@ -190,8 +197,7 @@ void APRController::GroundCheck() {
         if (isRagdoll) DeactivateRagdoll();
         return;
     }
-    engine::Rigidbody* rb = BodyOf(kRoot);
-    float speed = rb ? engine::math::Magnitude(rb->velocity()) : 0;
+    float speed = RootSpeed();
     if (speed < kGetUpSpeed) {
         if (autoGetUpWhenPossible) {
             balanced = true;
@@ -205,12 +211,42 @@ void APRController::GroundCheck() {
     }
 }
 
+float APRController::RootSpeed() const {
+    engine::Rigidbody* rb = BodyOf(kRoot);
+    return rb ? engine::math::Magnitude(rb->velocity()) : 0;
+}
+
+// The probe along the root's down axis points sideways when the body lies on its back or side,
+// so it never finds the floor there. A body that may get up and has lain still on the ground
+// for a moment (a probe straight down finds it) is stood up, and counts as grounded for as long
+// as getting up may take.
+bool APRController::LyingOnGround(const Vec3& rootPosition, uint32_t groundMask) {
+    float dt = engine::Time::deltaTime();
+    bool floorBelow = autoGetUpWhenPossible &&
+                      engine::Physics::Raycast(rootPosition, Vec3(0, -1, 0), balanceHeight, groundMask,
+                                               engine::QueryTriggers::Ignore);
+    if (!floorBelow) {
+        restTime = getUpTime = 0;
+        return false;
+    }
+    if (getUpTime > 0) {
+        getUpTime -= dt;
+        return getUpTime > 0;
+    }
+    restTime = RootSpeed() < kGetUpSpeed ? restTime + dt : 0;
+    if (restTime < kRestBeforeGetUp) return false;
+    restTime = 0;
+    getUpTime = kGetUpTime;
+    return true;
+}
+
 void APRController::Synchronise() {
     if (balanced && isRagdoll) DeactivateRagdoll();
     if (!balanced && !isRagdoll) ActivateRagdoll();
 }
 
 void APRController::ActivateRagdoll() {
+    getUpTime = 0;  // knocked out or killed while getting up: down again
     isRagdoll = true;
     balanced = false;
     SetDrive(kRoot, DriveOff);

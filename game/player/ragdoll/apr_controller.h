@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,8 @@ public:
     engine::Vec3 Direction{0};
     engine::Vec3 CenterOfMassPoint{0};
     engine::Ref<engine::Camera> cam;
+    // Getting up from lying on the ground: game seconds lain still, and seconds left to stand.
+    float restTime = 0, getUpTime = 0;
 
     Delegate<> punchStartCallBack;
     Delegate<> punchCompleteCallBack;
@@ -137,6 +140,8 @@ private:
     void StepPrediction();
     void ResetWalkCycle();
     void GroundCheck();
+    bool LyingOnGround(const engine::Vec3& rootPosition, uint32_t groundMask);
+    float RootSpeed() const;
     void Synchronise();
     void ComputeCenterOfMass();
     void SetDrive(int part, const engine::JointDrive& drive);

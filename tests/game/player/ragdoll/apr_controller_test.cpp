@@ -122,6 +122,48 @@ TEST_F(FighterRagdollTest, GetsUpAfterGoingLimpOnlyWhenAllowed) {
     EXPECT_LT(Root().y, startRoot.y * 0.7f);
 }
 
+// Thrown onto its back, the probe along the root points sideways and never finds the floor.
+class FighterOnItsBackTest : public FighterRagdollTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(FighterOnItsBackTest, GetsUpOnceItLiesStillUnlessDead) {
+    bool dead = GetParam();
+    Run(1);
+    if (dead) apr->autoGetUpWhenPossible = false;  // as the character code kills it
+    apr->balanced = false;
+    apr->ActivateRagdoll();
+    // Knocked out, head and torso thrown backward and the feet forward: it lands on its back.
+    for (int p : {APRController::kBody, APRController::kHead}) {
+        apr->BodyOf(p)->AddForce({0, 0, -7}, engine::ForceMode::VelocityChange);
+    }
+    for (int p : {APRController::kRightFoot, APRController::kLeftFoot}) {
+        apr->BodyOf(p)->AddForce({0, 2, 6}, engine::ForceMode::VelocityChange);
+    }
+    auto onItsBack = [&] { return apr->BodyOf(APRController::kRoot)->transform().up().y < 0.3f && Root().y < 0.6f; };
+    bool layOnItsBack = false;
+    for (int i = 0; i < 100 && !layOnItsBack; ++i) {
+        Run(0.02f);
+        layOnItsBack = onItsBack();
+    }
+    ASSERT_TRUE(layOnItsBack) << "root height " << Root().y;
+    EXPECT_FALSE(apr->balanced);
+    Run(0.3f);
+    EXPECT_FALSE(apr->balanced) << "still moving: it does not get up yet";
+    Run(6);
+    if (dead) {
+        EXPECT_TRUE(apr->isRagdoll);
+        EXPECT_FALSE(apr->balanced);
+        EXPECT_LT(Root().y, startRoot.y * 0.6f) << "a dead fighter stays down";
+    } else {
+        EXPECT_TRUE(apr->balanced);
+        EXPECT_FALSE(apr->isRagdoll);
+        EXPECT_GT(Root().y, startRoot.y * 0.8f) << "it stands again";
+        EXPECT_GT(apr->BodyOf(APRController::kRoot)->transform().up().y, 0.8f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AliveAndDead, FighterOnItsBackTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Dead" : "Alive"; });
+
 TEST_F(FighterRagdollTest, WalksFiveUnitsWithAlternatingLegs) {
     Run(0.5f);
     apr->Rotate({0, 0, 1});
