@@ -148,6 +148,8 @@ protected:
         for (int i = 0; i < n; ++i) loop->RunFrame(kDt);
     }
     void Run(float seconds) { Frames(static_cast<int>(std::lround(seconds / kDt))); }
+    // One frame of dt real seconds.
+    void Frame(float dt) { loop->RunFrame(dt); }
 
     // The fighter from its template, placed at `at` and given full health, as a level does.
     game::PlayerItemView& AddFighter(Vec3 at = {0, 0, 0}) {

@@ -277,6 +277,36 @@ TEST_F(StrokeTest, TheContinuousPushIsUsedOncePerStroke) {
     EXPECT_TRUE(mgr().moveContinus);  // a new stroke may push again
 }
 
+TEST_F(StrokeTest, TheSameDragDrawsTheSameStrokeAtThirtySixtyAndAHundredAndTwentyFramesASecond) {
+    // A drag from 0.2 to 0.7 of the width in 0.3 s, reported once a frame of dt and released
+    // right after its last move; the stroke's gesture points just before the release.
+    auto gestureAt = [&](float dt) {
+        Vec2 from = Px(0.2f, 0.5f), to = Px(0.7f, 0.5f);
+        Frame(dt);
+        Down(from);
+        int frames = static_cast<int>(std::lround(0.3f / dt));
+        for (int i = 1; i <= frames; ++i) {
+            Frame(dt);
+            Drag(from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames)));
+        }
+        Frame(dt);
+        std::vector<Vec2> points = GesturePoints();
+        Up(to);
+        return points;
+    };
+    std::vector<Vec2> sixty = gestureAt(1 / 60.0f);
+    ASSERT_EQ(sixty.size(), 1u + 18 * 10);  // samples 21 pixels apart: every one accepted
+    for (float dt : {1 / 30.0f, 1 / 120.0f}) {
+        SCOPED_TRACE(dt);
+        std::vector<Vec2> got = gestureAt(dt);
+        ASSERT_EQ(got.size(), sixty.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].x, sixty[i].x, 1e-3f) << i;
+            EXPECT_NEAR(got[i].y, sixty[i].y, 1e-3f) << i;
+        }
+    }
+}
+
 TEST_F(StrokeTest, RestartClearsTheStrokeAndALateDragStartsAFreshOne) {
     game::PlayerItemView& fighter = AddFighter();
     Down(Px(0.3f, 0.5f));
