@@ -1,3 +1,3 @@
-#include "game/core/game_main.h"
+#include "game/root/game_main.h"
 
 int main(int argc, char** argv) { return game::GameMain(argc, argv); }

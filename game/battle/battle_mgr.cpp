@@ -5,7 +5,7 @@
 #include "engine/core/time.h"
 #include "game/battle/level_mgr.h"
 #include "game/core/co_delegator.h"
-#include "game/core/game_state_mgr.h"
+#include "game/root/game_state_mgr.h"
 #include "game/core/send.h"
 #include "game/player/player_mgr.h"
 #include "game/sdk/ad_manager.h"

@@ -5,7 +5,7 @@
 
 #include "engine/assets/instantiate.h"
 #include "engine/core/log.h"
-#include "game/core/game_state_mgr.h"
+#include "game/root/game_state_mgr.h"
 #include "game/core/send.h"
 #include "game/data/local_save.h"
 #include "game/data/object_pool.h"

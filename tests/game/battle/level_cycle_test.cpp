@@ -14,7 +14,7 @@
 #include "engine/ui/ui_image.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/level_mgr.h"
-#include "game/core/game_state_mgr.h"
+#include "game/root/game_state_mgr.h"
 #include "game/core/send.h"
 #include "game/ui/game_over_window.h"
 #include "support/game_world.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/ui.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/level_mgr.h"
-#include "game/core/game_state_mgr.h"
+#include "game/root/game_state_mgr.h"
 #include "game/core/send.h"
 #include "game/sdk/ad_manager.h"
 #include "game/sdk/sdk_bundle.h"

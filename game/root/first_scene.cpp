@@ -1,4 +1,4 @@
-#include "game/core/first_scene.h"
+#include "game/root/first_scene.h"
 
 #include "engine/app/application.h"
 #include "engine/assets/assets.h"

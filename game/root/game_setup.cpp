@@ -1,4 +1,4 @@
-#include "game/core/game_setup.h"
+#include "game/root/game_setup.h"
 
 #include <cstdlib>
 #include <memory>
@@ -19,10 +19,10 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/anim/animators.h"
-#include "game/core/first_scene.h"
+#include "game/root/first_scene.h"
 #include "game/core/frame_render.h"
 #include "game/core/physics_hook.h"
-#include "game/core/probe.h"
+#include "game/root/probe.h"
 #include "game/sdk/ad_manager.h"
 #include "game/sdk/sdk_bundle.h"
 

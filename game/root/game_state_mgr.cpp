@@ -1,4 +1,4 @@
-#include "game/core/game_state_mgr.h"
+#include "game/root/game_state_mgr.h"
 
 #include "engine/core/log.h"
 #include "engine/core/trace.h"

@@ -1,4 +1,4 @@
-#include "game/core/game_main.h"
+#include "game/root/game_main.h"
 
 #include <cstdio>
 #include <iostream>
@@ -8,7 +8,7 @@
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/core/singletons.h"
-#include "game/core/game_setup.h"
+#include "game/root/game_setup.h"
 #include "game/player/gesture/recognize_tool.h"
 
 namespace game {

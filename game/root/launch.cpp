@@ -1,11 +1,11 @@
-#include "game/core/launch.h"
+#include "game/root/launch.h"
 
 #include "engine/assets/component_registry.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/camera_mgr.h"
 #include "game/battle/level_mgr.h"
 #include "game/core/co_delegator.h"
-#include "game/core/game_state_mgr.h"
+#include "game/root/game_state_mgr.h"
 #include "game/data/ref_data_mgr.h"
 #include "game/enemy/enemy_mgr.h"
 #include "game/data/sound_mgr.h"

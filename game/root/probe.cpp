@@ -1,4 +1,4 @@
-#include "game/core/probe.h"
+#include "game/root/probe.h"
 
 #include "engine/core/trace.h"
 #include "engine/scene/scene.h"
