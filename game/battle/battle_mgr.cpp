@@ -5,7 +5,7 @@
 #include "engine/core/time.h"
 #include "game/battle/level_mgr.h"
 #include "game/core/co_delegator.h"
-#include "game/root/game_state_mgr.h"
+#include "game/core/game_state.h"
 #include "game/core/send.h"
 #include "game/player/player_mgr.h"
 #include "game/sdk/ad_manager.h"
@@ -73,7 +73,7 @@ void BattleMgr::OnRestartGame(const Args&) {}
 engine::Routine BattleMgr::CoDelayWin() {
     co_await engine::WaitForSeconds{WIN_WAIT};
     AdManager::Instance()->ShowInterstitialAD();
-    GameStateMgr::Instance().SwitchState(GameState::GameOver);
+    SwitchGameState(GameState::GameOver);
     GameOverWindow::Instance()->SetData(true);
 }
 
@@ -81,7 +81,7 @@ engine::Routine BattleMgr::CoDelayLoss() {
     SDKBundle::GameFailed(std::to_string(LevelMgr::Instance().LogLevel()), 0);
     co_await engine::WaitForSeconds{LOSS_WAIT};
     AdManager::Instance()->ShowInterstitialAD();
-    GameStateMgr::Instance().SwitchState(GameState::GameOver);
+    SwitchGameState(GameState::GameOver);
     GameOverWindow::Instance()->SetData(false);
 }
 

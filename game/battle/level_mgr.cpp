@@ -5,7 +5,7 @@
 
 #include "engine/assets/instantiate.h"
 #include "engine/core/log.h"
-#include "game/root/game_state_mgr.h"
+#include "game/core/game_state.h"
 #include "game/core/send.h"
 #include "game/data/local_save.h"
 #include "game/data/object_pool.h"
@@ -99,7 +99,7 @@ void LevelMgr::OnRestartGame(const Args&) {}
 
 void LevelMgr::OnOnClearComplete(const Args&) {
     CreateLevel();
-    GameStateMgr::Instance().SwitchState(GameState::Main);
+    SwitchGameState(GameState::Main);
 }
 
 }  // namespace game

@@ -10,17 +10,14 @@
 #include "game/ui/window_mgr.h"
 
 namespace game {
+namespace {
 
-std::string GameStateName(GameState state) {
-    switch (state) {
-        case GameState::None: return "None";
-        case GameState::Loading: return "Loading";
-        case GameState::Main: return "Main";
-        case GameState::Battle: return "Battle";
-        case GameState::GameOver: return "GameOver";
-    }
-    return std::to_string(static_cast<int32_t>(state));
-}
+// Lower folders switch through game/core's seam; this is the machine behind it.
+[[maybe_unused]] const GameStateSwitcher kStateMachine([](GameState state) {
+    GameStateMgr::Instance().SwitchState(state);
+});
+
+}  // namespace
 
 void GameStateMgr::SwitchState(GameState state) {
     if (state == curState) engine::Log::Error("The Same State, Please Check Code");

@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "game/battle/level_mgr.h"
-#include "game/root/game_state_mgr.h"
+#include "game/core/game_state.h"
 #include "game/core/send.h"
 #include "game/sdk/sdk_bundle.h"
 #include "game/ui/util.h"
@@ -59,7 +59,7 @@ void MainWindow::OnBeforeBattleBonus(const Args&) {
 void MainWindow::OnBtnStartClick() {
     SDKBundle::OnGameStarted(std::to_string(LevelMgr::Instance().LogLevel()));
     Send::SendMsg(SendType::GameStart);
-    GameStateMgr::Instance().SwitchState(GameState::Battle);
+    SwitchGameState(GameState::Battle);
 }
 
 REGISTER_COMPONENT(MainWindow);
