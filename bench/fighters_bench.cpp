@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/app/frame_loop.h"
+#include "engine/app/standard_frame.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/instantiate.h"
 #include "engine/core/singletons.h"
@@ -28,9 +28,7 @@ void BM_TenFighterTemplatesPerStep(benchmark::State& state) {
         engine::GameObject* f = engine::Instantiate(*tpl);
         f->transform().SetPosition({static_cast<float>(i % 5) * 3.0f - 6.0f, 0, static_cast<float>(i / 5) * 3.0f});
     }
-    engine::FrameHooks hooks;
-    hooks.stepPhysics = [] { engine::Physics::Step(); };
-    engine::FrameLoop loop(scene, hooks);
+    engine::StandardFrame loop(scene);
     for (int i = 0; i < 50; ++i) loop.RunFrame(engine::Time::kFixedDeltaTime);  // settle
     for (auto _ : state) loop.RunFrame(engine::Time::kFixedDeltaTime);
     engine::Singletons::ResetAll();

@@ -36,15 +36,12 @@ bool Application::Start() {
     }
     platform_ = CreatePlatform(config);
     lastNow_ = platform_->NowSeconds();
-    // The loop reads hooks_ by reference through this wrapper, so hooks set later still count.
-    FrameHooks forward;
-    forward.animateFixed = [this] { if (hooks_.animateFixed) hooks_.animateFixed(); };
-    forward.stepPhysics = [this] { if (hooks_.stepPhysics) hooks_.stepPhysics(); };
-    forward.pollInput = [this] { PumpInput(); };
-    forward.updateTweens = [this] { if (hooks_.updateTweens) hooks_.updateTweens(); };
-    forward.render = [this](float a) { if (hooks_.render) hooks_.render(a); };
-    loop_ = std::make_unique<FrameLoop>(Scene::Current(), forward);
+    FrameSources sources;
+    sources.pollInput = [this](InputFrame& input) { PollInput(input); };
+    sources.screenSize = [this] { return screenSize(); };
+    frame_ = std::make_unique<StandardFrame>(Scene::Current(), std::move(sources));
     Log::Info("platform: " + platform_->Describe());
+    frame_->EnableDrawing(platform_->HasGraphics());
     return true;
 }
 
@@ -59,23 +56,17 @@ float Application::NextFrameDelta() {
     return delta;
 }
 
-void Application::PumpInput() {
-    input_.pointers.clear();
-    input_.keys.BeginFrame();
-    platform_->PollEvents(input_);
-    if (input_.quitRequested) quit = true;
+void Application::PollInput(InputFrame& input) {
+    platform_->PollEvents(input);
+    if (input.quitRequested) quit = true;
     if (runScript && !runScript(Time::realtimeSinceStartup())) {
         exitCode = 1;
         quit = true;
     }
-    if (routePointer) {
-        for (const PointerEvent& e : input_.pointers) routePointer(e);
-    }
-    if (hooks_.pollInput) hooks_.pollInput();
 }
 
 void Application::Frame() {
-    loop_->RunFrame(NextFrameDelta());
+    frame_->RunFrame(NextFrameDelta());
     platform_->Present();
     AfterFrame();
 }
@@ -88,7 +79,7 @@ void Application::AfterFrame() {
     }
     while (nextScreenshot_ < options_.screenshots.size() && now + 1e-6f >= options_.screenshots[nextScreenshot_].atSeconds) {
         const Screenshot& s = options_.screenshots[nextScreenshot_++];
-        if (!takeScreenshot || !takeScreenshot(s.file)) {
+        if (!frame_->SaveScreenshot(s.file)) {
             // With a context, the renderer or the image writer has already said what went wrong.
             const std::string why =
                 platform_->HasGraphics() ? "" : ": it needs a GL context (a window or SDL_VIDEODRIVER=offscreen)";

@@ -1,5 +1,5 @@
-// app/application: owns the platform, the scene's frame loop and the run's flags (frame time,
-// length, trace, probes, screenshots, script). The game supplies its first scene and hooks.
+// app/application: owns the platform, the scene's standard frame and the run's flags (frame
+// time, length, trace, probes, screenshots, script). The game supplies its first scene.
 // Never contains game rules.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/frame_loop.h"
+#include "engine/app/standard_frame.h"
 #include "engine/app/options.h"
 #include "engine/platform/platform.h"
 
@@ -28,16 +28,11 @@ public:
     const Options& options() const { return options_; }
     Platform& platform() { return *platform_; }
     Scene& scene() { return Scene::Current(); }
-    FrameHooks& hooks() { return hooks_; }
-    const InputFrame& input() const { return input_; }
+    const InputFrame& input() const { return frame_->input(); }
     SurfaceSize screenSize() const;
 
     // Called every --probe seconds of real time (the game writes its probe line).
     std::function<void()> onProbe;
-    // Called after rendering when a screenshot is due; returns false if it could not save.
-    std::function<bool(const std::string& file)> takeScreenshot;
-    // Turns this frame's pointer events into interface events (the script's go the same way).
-    std::function<void(const PointerEvent&)> routePointer;
     // Steps of a --script file run before each frame's input; false ends the run with an error.
     std::function<bool(float realTime)> runScript;
     int exitCode = 0;
@@ -45,15 +40,13 @@ public:
 
 private:
     float NextFrameDelta();
-    void PumpInput();
+    void PollInput(InputFrame& input);
     void AfterFrame();
     void ReportMissedScreenshots();
 
     Options options_;
     std::unique_ptr<Platform> platform_;
-    std::unique_ptr<FrameLoop> loop_;
-    FrameHooks hooks_;
-    InputFrame input_;
+    std::unique_ptr<StandardFrame> frame_;
     double lastNow_ = 0;
     float nextProbe_ = 0;
     size_t nextScreenshot_ = 0;

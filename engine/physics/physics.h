@@ -21,8 +21,8 @@ public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     // One 0.02 s step: colliders and kinematic bodies follow their transforms, the world steps,
-    // dynamic bodies' poses go into their transforms, then the callbacks run. Set it as
-    // app.hooks().stepPhysics.
+    // dynamic bodies' poses go into their transforms, then the callbacks run. The standard
+    // frame (engine/app) calls it once per fixed step.
     static void Step();
     // The world, made on first use with the layer matrix of engine::Layers; dropped by
     // Singletons::ResetAll.

@@ -10,18 +10,11 @@
 #include "engine/assets/assets.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
-#include "engine/core/time.h"
-#include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/layers.h"
-#include "engine/tween/tweens.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/anim/animators.h"
 #include "game/root/first_scene.h"
-#include "game/core/frame_render.h"
-#include "game/core/physics_hook.h"
 #include "game/root/probe.h"
 #include "game/sdk/ad_manager.h"
 #include "game/sdk/sdk_bundle.h"
@@ -81,21 +74,6 @@ bool WireScript(engine::Application& app) {
     return true;
 }
 
-void WireFrame(engine::Application& app) {
-    engine::FrameHooks& hooks = app.hooks();
-    hooks.pollInput = [&app] {
-        engine::SurfaceSize size = app.screenSize();
-        engine::Canvas::SetScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
-        engine::Input::Feed(app.input());
-        engine::EventSystem::Current().Process(app.input());
-    };
-    hooks.updateTweens = [] { engine::Tweens::Tick(); };
-    hooks.animateFixed = [] { engine::Animators::TickFixed(); };
-    hooks.stepPhysics = PhysicsStep();
-    app.onProbe = WriteProbe;
-    WireRendering(app);
-}
-
 }  // namespace
 
 bool SetUpGame(engine::Application& app) {
@@ -109,7 +87,7 @@ bool SetUpGame(engine::Application& app) {
     AdMode mode = AdMode::Simulated;
     AdManager::ParseMode(options.ads, mode);
     AdManager::SetMode(mode);
-    WireFrame(app);
+    app.onProbe = WriteProbe;
     if (!WireScript(app)) return false;
     return OpenFirstScene(app);
 }

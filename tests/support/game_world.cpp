@@ -4,14 +4,11 @@
 
 #include "engine/assets/assets.h"
 #include "engine/assets/instantiate.h"
-#include "engine/anim/animators.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/scene.h"
-#include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
-#include "game/core/physics_hook.h"
 #include "game/sdk/ad_manager.h"
 
 namespace fftest {
@@ -24,11 +21,7 @@ GameWorld::GameWorld() {
     engine::Canvas::SetScreenSize({750, 1334});
     // No one is there to close a simulated advertisement.
     game::AdManager::SetMode(game::AdMode::Instant);
-    engine::FrameHooks hooks;
-    hooks.stepPhysics = game::PhysicsStep();
-    hooks.animateFixed = [] { engine::Animators::TickFixed(); };
-    hooks.updateTweens = [] { engine::Tweens::Tick(); };
-    loop_ = std::make_unique<engine::FrameLoop>(engine::Scene::Current(), hooks);
+    loop_ = std::make_unique<engine::StandardFrame>(engine::Scene::Current());
     auto tpl = engine::Assets::Load<engine::Template>("Scenes/Main");
     if (tpl) engine::Instantiate(*tpl);
     else errors.push_back("Scenes/Main did not load");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/frame_loop.h"
+#include "engine/app/standard_frame.h"
 #include "engine/core/log.h"
 
 namespace fftest {
@@ -35,7 +35,7 @@ public:
     std::vector<std::string> errors;  // error log lines seen
 
 private:
-    std::unique_ptr<engine::FrameLoop> loop_;
+    std::unique_ptr<engine::StandardFrame> loop_;
     int sink_ = 0;
 };
 

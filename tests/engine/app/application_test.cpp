@@ -24,6 +24,9 @@ private:
     int id_ = 0;
 };
 
+// The early shot goes to a folder that does not exist, so its write fails even with a context.
+constexpr const char* kUnwritable = "/nonexistent-ff-dir/early.png";
+
 Options ThreeFrames(bool headless) {
     Options o;
     o.headless = headless;
@@ -31,17 +34,16 @@ Options ThreeFrames(bool headless) {
     o.frames = 3;
     o.width = 64;
     o.height = 64;
-    o.screenshots = {{0.1f, "early.png"}, {9.0f, "late.png"}};
+    o.screenshots = {{0.1f, kUnwritable}, {9.0f, "late.png"}};
     return o;
 }
 
-// A run whose screenshot hook fails, on a platform with or without a GL context.
+// A run whose screenshots fail, on a platform with or without a GL context.
 std::vector<std::string> FailedShots(bool headless, bool* hadGraphics) {
     ScreenshotLog log;
     Application app(ThreeFrames(headless));
     EXPECT_TRUE(app.Start());
     *hadGraphics = app.platform().HasGraphics();
-    app.takeScreenshot = [](const std::string&) { return false; };
     app.Run();
     return log.errors;
 }
@@ -51,8 +53,8 @@ TEST(ApplicationTest, AHeadlessScreenshotAsksForAContext) {
     std::vector<std::string> errors = FailedShots(true, &graphics);
     ASSERT_FALSE(graphics);
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0],
-              "screenshot early.png not written: it needs a GL context (a window or SDL_VIDEODRIVER=offscreen)");
+    EXPECT_EQ(errors[0], std::string("screenshot ") + kUnwritable +
+                             " not written: it needs a GL context (a window or SDL_VIDEODRIVER=offscreen)");
     EXPECT_EQ(errors[1], "screenshot late.png not written: the run ended before 9 s");
 }
 
@@ -61,9 +63,11 @@ TEST(ApplicationTest, AFailedWriteWithAContextIsNotBlamedOnTheContext) {
     bool graphics = false;
     std::vector<std::string> errors = FailedShots(false, &graphics);
     if (!graphics) GTEST_SKIP() << "no GL context here";
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0], "screenshot early.png not written");
-    EXPECT_EQ(errors[1], "screenshot late.png not written: the run ended before 9 s");
+    // The image writer names the path first; the application adds no blame on the context.
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0], std::string("image: ") + kUnwritable + ": cannot write PNG");
+    EXPECT_EQ(errors[1], std::string("screenshot ") + kUnwritable + " not written");
+    EXPECT_EQ(errors[2], "screenshot late.png not written: the run ended before 9 s");
 }
 
 TEST(ApplicationTest, ThePlatformIsNamedOnceInTheLog) {

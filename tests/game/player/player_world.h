@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/frame_loop.h"
+#include "engine/app/standard_frame.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/instantiate.h"
 #include "engine/core/trace.h"
@@ -27,7 +27,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/scene/layers.h"
-#include "engine/tween/tweens.h"
 #include "engine/ui/pointer_event.h"
 #include "game/battle/battle_mgr.h"
 #include "game/core/send.h"
@@ -128,10 +127,7 @@ protected:
         surface = area->AddComponent<engine::BoxCollider>();
         surface->SetSize({80, 40, 0.2f});
 
-        engine::FrameHooks hooks;
-        hooks.stepPhysics = [] { engine::Physics::Step(); };
-        hooks.updateTweens = [] { engine::Tweens::Tick(); };
-        loop = std::make_unique<engine::FrameLoop>(scene(), hooks);
+        loop = std::make_unique<engine::StandardFrame>(scene());
 
         scene().CreateObject("Launch")->AddComponent<ManagerDriver>();
         game::BattleMgr::Instance().state = game::BattleState::Game;
@@ -218,7 +214,7 @@ protected:
 
     engine::Camera* camera = nullptr;
     engine::BoxCollider* surface = nullptr;
-    std::unique_ptr<engine::FrameLoop> loop;
+    std::unique_ptr<engine::StandardFrame> loop;
 };
 
 }  // namespace player_test

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/app/frame_loop.h"
+#include "engine/app/standard_frame.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/scene/scene.h"
 #include "game/player/skill_proxy.h"
@@ -35,7 +35,7 @@ protected:
             trails.push_back(trail);
         }
         root->SetConstructing(false);
-        loop = std::make_unique<engine::FrameLoop>(scene, engine::FrameHooks{});
+        loop = std::make_unique<engine::StandardFrame>(scene);
         Frame();
     }
     void Frame() { loop->RunFrame(1.0f / 60.0f); }
@@ -57,7 +57,7 @@ protected:
     SkillProxy* proxy = nullptr;
     std::vector<engine::GameObject*> volumes;
     std::vector<engine::TrailRenderer*> trails;
-    std::unique_ptr<engine::FrameLoop> loop;
+    std::unique_ptr<engine::StandardFrame> loop;
 };
 
 TEST_F(SkillProxyTest, StartsWithTrailsOffAndVolumesHidden) {

@@ -12,12 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/frame_loop.h"
+#include "engine/app/standard_frame.h"
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/scene/scene.h"
-#include "engine/tween/tweens.h"
 #include "engine/ui/ui.h"
 #include "game/ui/ui_root_two_d.h"
 #include "game/ui/window_mgr.h"
@@ -40,9 +39,7 @@ protected:
         engine::Canvas::SetScreenSize({750, 1334});
         root = UIRootTwoD::CreateDefault();
         ASSERT_NE(root, nullptr) << LogText();
-        engine::FrameHooks hooks;
-        hooks.updateTweens = [] { engine::Tweens::Tick(); };
-        loop = std::make_unique<engine::FrameLoop>(engine::Scene::Current(), std::move(hooks));
+        loop = std::make_unique<engine::StandardFrame>(engine::Scene::Current());
     }
 
     void TearDown() override { engine::Log::RemoveSink(sink_); }
@@ -89,7 +86,7 @@ protected:
 
     std::vector<LogLine> logs;
     UIRootTwoD* root = nullptr;
-    std::unique_ptr<engine::FrameLoop> loop;
+    std::unique_ptr<engine::StandardFrame> loop;
 
 private:
     int sink_ = 0;

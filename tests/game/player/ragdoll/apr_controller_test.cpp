@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/app/frame_loop.h"
+#include "engine/app/standard_frame.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/instantiate.h"
 #include "engine/core/time.h"
@@ -34,9 +34,7 @@ protected:
         apr = fighter->GetComponent<APRController>();
         ASSERT_NE(apr, nullptr);
         apr->useControls = false;
-        engine::FrameHooks hooks;
-        hooks.stepPhysics = [] { engine::Physics::Step(); };
-        loop = std::make_unique<engine::FrameLoop>(scene(), hooks);
+        loop = std::make_unique<engine::StandardFrame>(scene());
         startRoot = Root();
     }
 
@@ -63,7 +61,7 @@ protected:
 
     float floorSize = 40;
     APRController* apr = nullptr;
-    std::unique_ptr<engine::FrameLoop> loop;
+    std::unique_ptr<engine::StandardFrame> loop;
     Vec3 startRoot{0};
     float minHeight = 1e9f;
     bool everUnbalanced = false;

@@ -1,0 +1,70 @@
+#include "engine/app/standard_frame.h"
+
+#include "engine/anim/animators.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/pose_interpolation.h"
+#include "engine/render/renderer.h"
+#include "engine/render/scene_render.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_submit.h"
+
+namespace engine {
+
+struct StandardFrame::Drawing {
+    explicit Drawing(bool useGl) : renderer(CreateRenderDevice(useGl)), sprites(renderer) {}
+    Renderer renderer;
+    RendererSpriteTextures sprites;
+    RenderList list;
+};
+
+StandardFrame::StandardFrame(Scene& scene, FrameSources sources)
+    : scene_(scene), sources_(std::move(sources)), loop_(scene, Hooks()) {}
+
+StandardFrame::~StandardFrame() = default;
+
+FrameHooks StandardFrame::Hooks() {
+    FrameHooks hooks;
+    hooks.animateFixed = [] { Animators::TickFixed(); };
+    hooks.stepPhysics = [] {
+        Physics::Step();
+        PoseInterpolation::AfterStep();
+    };
+    hooks.pollInput = [this] { FeedInput(); };
+    hooks.updateTweens = [] { Tweens::Tick(); };
+    hooks.render = [this](float alpha) { Draw(alpha); };
+    return hooks;
+}
+
+void StandardFrame::EnableDrawing(bool useGl) { drawing_ = std::make_unique<Drawing>(useGl); }
+
+void StandardFrame::FeedInput() {
+    input_.pointers.clear();
+    input_.keys.BeginFrame();
+    if (sources_.pollInput) sources_.pollInput(input_);
+    if (sources_.screenSize) {
+        SurfaceSize size = sources_.screenSize();
+        Canvas::SetScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
+    }
+    Input::Feed(input_);
+    EventSystem::Current().Process(input_);
+}
+
+void StandardFrame::Draw(float alpha) {
+    if (!drawing_) return;
+    // Bodies are drawn between their last two steps; game code never sees these poses.
+    PoseInterpolation::Scope shown(alpha);
+    SurfaceSize size = sources_.screenSize ? sources_.screenSize() : SurfaceSize{};
+    drawing_->list.Clear();
+    SubmitScene(scene_, drawing_->renderer, drawing_->list);
+    SubmitUi(scene_, drawing_->list, &drawing_->sprites);
+    drawing_->renderer.Render(drawing_->list, size.width, size.height);
+}
+
+bool StandardFrame::SaveScreenshot(const std::string& file) {
+    return drawing_ && drawing_->renderer.SaveScreenshot(file);
+}
+
+}  // namespace engine
