@@ -43,7 +43,7 @@ void BM_RawBulletStep(benchmark::State& state) {
     auto world = StandingFighters(int(state.range(0)));
     btDiscreteDynamicsWorld* bullet = world->NativeWorld();
     const engine::PhysicsSettings& s = world->settings();
-    btScalar h = s.fixedStep / btScalar(s.substeps);
+    btScalar h = engine::Time::kFixedDeltaTime / btScalar(s.substeps);
     for (auto _ : state) {
         for (int i = 0; i < s.substeps; ++i) bullet->stepSimulation(h, 0, h);
         benchmark::ClobberMemory();

@@ -29,10 +29,6 @@ btScalar MeanRestitution(const btCollisionObject* a, const btCollisionObject* b)
 }
 
 PhysicsSettings Validated(PhysicsSettings s) {
-    if (!(std::isfinite(s.fixedStep) && s.fixedStep > 0)) {
-        Log::Warning("physics: fixed step " + std::to_string(s.fixedStep) + " is not usable; using 0.02");
-        s.fixedStep = 0.02f;
-    }
     if (s.substeps < 1 || s.substeps > kMaxSubsteps) {
         Log::Warning("physics: substeps " + std::to_string(s.substeps) + " outside 1.." + std::to_string(kMaxSubsteps));
         s.substeps = std::clamp(s.substeps, 1, kMaxSubsteps);

@@ -1,6 +1,7 @@
 // physics/physics_world: one rigid-body world on Bullet: bodies, colliders, joints with drives,
 // layer filtering, ray and sphere queries, and the contact and joint-break events of each step.
-// Depends on core (math, log) and Bullet. Never touches scene objects or calls back into them.
+// Depends on core (math, log, the fixed step) and Bullet. Never touches scene objects or calls
+// back into them.
 #pragma once
 
 #include <array>
@@ -9,14 +10,15 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/time.h"
 #include "engine/physics/physics_types.h"
 
 class btDiscreteDynamicsWorld;
 
 namespace engine {
 
+// Every Step() advances the world by Time::kFixedDeltaTime, the frame loop's fixed step.
 struct PhysicsSettings {
-    float fixedStep = 0.02f;  // game seconds per Step()
     // Solver passes per Step(). Two halves of 0.01 s keep a flung glove on its wrist far better
     // than more iterations in one pass (docs/physics.md has the figures).
     int substeps = 2;
@@ -44,7 +46,7 @@ public:
     void SetLayerCollision(int a, int b, bool collide);
     bool LayersCollide(int a, int b) const;
 
-    // Advances the world by settings().fixedStep. Events of the previous step are dropped.
+    // Advances the world by Time::kFixedDeltaTime. Events of the previous step are dropped.
     void Step();
     // Contacts and joint breaks found by the last Step(), in a stable order. Valid until the
     // next Step(); the caller dispatches them.

@@ -170,7 +170,7 @@ struct PhysicsWorld::Impl {
     std::unordered_map<physics_detail::PairKey, physics_detail::TrackedPair, physics_detail::PairKeyHash> touching;
     std::vector<ContactEvent> pendingExits;  // pairs that ended by removal, sent with the next step
 
-    float SubstepLength() const { return settings.fixedStep / float(settings.substeps); }
+    float SubstepLength() const { return Time::kFixedDeltaTime / float(settings.substeps); }
 
     // bodies (physics_bodies.cpp)
     btTransform ObjectPose(const BodyRecord& b) const;

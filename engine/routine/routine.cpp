@@ -6,6 +6,12 @@
 #include "engine/core/time.h"
 
 namespace engine {
+namespace {
+
+// A routine only runs once a scheduler has started it, so its waits read that one's clock.
+const Clock& ClockOf(const RoutineState& state) { return state.scheduler ? state.scheduler->clock() : Time::clock(); }
+
+}  // namespace
 
 bool RoutineHandle::Running() const {
     auto s = state_.lock();
@@ -39,19 +45,19 @@ void Routine::promise_type::unhandled_exception() {
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
     state->wait = WaitKind::GameTime;
-    state->until = static_cast<double>(Time::time()) + w.seconds;
+    state->until = static_cast<double>(ClockOf(*state).time()) + w.seconds;
     return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
     state->wait = WaitKind::RealTime;
-    state->until = static_cast<double>(Time::realtimeSinceStartup()) + w.seconds;
+    state->until = static_cast<double>(ClockOf(*state).realtimeSinceStartup()) + w.seconds;
     return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(NextFrame) {
     state->wait = WaitKind::NextFrame;
-    state->frame = Time::frameCount();
+    state->frame = ClockOf(*state).frameCount();
     return {};
 }
 
@@ -121,9 +127,9 @@ void RoutineScheduler::Finish(RoutineState& s) {
 bool RoutineScheduler::Due(const RoutineState& s) const {
     switch (s.wait) {
         case WaitKind::None: return true;
-        case WaitKind::GameTime: return Time::time() >= s.until;
-        case WaitKind::RealTime: return Time::realtimeSinceStartup() >= s.until;
-        case WaitKind::NextFrame: return Time::frameCount() > s.frame;
+        case WaitKind::GameTime: return clock_->time() >= s.until;
+        case WaitKind::RealTime: return clock_->realtimeSinceStartup() >= s.until;
+        case WaitKind::NextFrame: return clock_->frameCount() > s.frame;
         case WaitKind::Routine: {
             auto other = s.waitFor.lock();
             return !other || other->done;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/time.h"
+
 namespace engine {
 
 struct WaitForSeconds {
@@ -93,10 +95,15 @@ struct RoutineState {
     ~RoutineState();
 };
 
-// Owns every running routine. One per scene; ticks once per frame after Update.
+// Owns every running routine. One per scene; ticks once per frame after Update. Waits are
+// measured on the clock it is handed (the process's clock unless a test hands its own).
 class RoutineScheduler {
 public:
+    explicit RoutineScheduler(const Clock& clock = Time::clock()) : clock_(&clock) {}
     ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+    const Clock& clock() const { return *clock_; }
     // Runs the routine at once up to its first wait. hostAlive expiring stops it.
     RoutineHandle Start(Routine routine, const void* host, std::weak_ptr<const void> hostAlive,
                         std::string name = {});
@@ -115,6 +122,7 @@ private:
     void Finish(RoutineState& s);
     void Compact();
 
+    const Clock* clock_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     int ticking_ = 0;
 };

@@ -81,14 +81,14 @@ TweenManager& TweenManager::Current() {
 }
 
 TweenHandle TweenManager::Add(std::shared_ptr<TweenState> tween) {
-    tween->createdFrame = Time::frameCount();
+    tween->createdFrame = clock_->frameCount();
     TweenHandle handle(tween);
     tweens_.push_back(std::move(tween));
     return handle;
 }
 
 void TweenManager::Tick() {
-    long frame = Time::frameCount();
+    long frame = clock_->frameCount();
     // Tweens started by callbacks during this tick wait for the next one.
     auto snapshot = tweens_;
     for (auto& t : snapshot) Step(*t, frame);
@@ -101,7 +101,7 @@ void TweenManager::Step(TweenState& t, long frame) {
         t.finished = true;
         return;
     }
-    if (t.createdFrame != frame) t.elapsed += t.realTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+    if (t.createdFrame != frame) t.elapsed += t.realTime ? clock_->unscaledDeltaTime() : clock_->deltaTime();
     if (t.elapsed < t.delay) return;
     if (!t.started) {
         t.started = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/time.h"
 #include "engine/render/color.h"
 #include "engine/tween/tween.h"
 
@@ -26,7 +27,8 @@ class UiImage;
 // Transform tweens watch the object; component tweens watch the component.
 class Tweens {
 public:
-    // Advances every tween by this frame's game or real delta (engine::Time), in start order.
+    // Advances every tween by this frame's game or real delta of the process's clock, in start
+    // order.
     static void Tick();
 
     static TweenHandle Move(Transform& t, Vec3 worldTo, float duration);
@@ -55,9 +57,11 @@ public:
     static size_t ActiveCount();
 };
 
-// The process-wide list of tweens (reset by Singletons).
+// A list of tweens, advanced on the clock it is handed. Current() is the process-wide one on
+// the process's clock (reset by Singletons).
 class TweenManager {
 public:
+    explicit TweenManager(const Clock& clock = Time::clock()) : clock_(&clock) {}
     static TweenManager& Current();
     TweenHandle Add(std::shared_ptr<TweenState> tween);
     void Tick();
@@ -69,6 +73,7 @@ private:
     void Step(TweenState& t, long frame);
     void Compact();
 
+    const Clock* clock_;
     std::vector<std::shared_ptr<TweenState>> tweens_;
 };
 

@@ -136,7 +136,7 @@ inline BodyId AddFloor(PhysicsWorld& world, float halfSize = 50.0f, int layer = 
 }
 
 inline void StepFor(PhysicsWorld& world, float seconds) {
-    int steps = int(std::lround(seconds / world.settings().fixedStep));
+    int steps = int(std::lround(seconds / engine::Time::kFixedDeltaTime));
     for (int i = 0; i < steps; ++i) world.Step();
 }
 
@@ -153,7 +153,7 @@ inline StandRecord RunStanding(PhysicsWorld& world, const Boxer& boxer, float se
     StandRecord r;
     float headStart = world.GetPosition(boxer.bodies[Head]).y;
     Vec3 rootStart = world.GetPosition(boxer.bodies[Root]);
-    int steps = int(std::lround(seconds / world.settings().fixedStep));
+    int steps = int(std::lround(seconds / engine::Time::kFixedDeltaTime));
     double errorSum = 0;
     long errorCount = 0;
     for (int s = 0; s < steps; ++s) {

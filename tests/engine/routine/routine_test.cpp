@@ -137,5 +137,29 @@ TEST_F(RoutineTest, NextFrameWaitsForALaterFrameEvenWhenStartedMidFrame) {
     EXPECT_EQ(log.size(), 1u);
 }
 
+TEST(RoutineClockTest, AHandedClockTimesTheWaitsAndTheProcessClockDoesNot) {
+    Clock own;
+    RoutineScheduler scheduler(own);
+    std::vector<std::string> log;
+    scheduler.Start(WaitGame(&log, 0.5f));
+    scheduler.Start(WaitReal(&log, 0.5f));
+    for (int i = 0; i < 60; ++i) {
+        Time::BeginFrame(0.02f);  // the process clock runs 1.2 s; the scheduler must not see it
+        scheduler.Tick();
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"begin"}));
+    own.SetTimeScale(0.5f);
+    for (int i = 0; i < 26; ++i) {
+        own.BeginFrame(0.02f);  // 0.52 real s, 0.26 game s
+        scheduler.Tick();
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "real"}));
+    for (int i = 0; i < 25; ++i) {
+        own.BeginFrame(0.02f);
+        scheduler.Tick();
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "real", "end"}));
+}
+
 }  // namespace
 }  // namespace engine

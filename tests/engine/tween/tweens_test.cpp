@@ -81,6 +81,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, TweenClockTest,
                                          ClockCase{"RealTimeFrozen", true, 0.0f, 30}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(TweenManagerClockTest, AHandedClockDrivesItsTweensAndTheProcessClockDoesNot) {
+    Clock own;
+    TweenManager tweens(own);
+    auto state = std::make_shared<TweenState>();
+    float value = -1;
+    state->apply = [&](float e) { value = e; };
+    state->duration = 0.5f;
+    state->ease = Ease::Linear;
+    TweenHandle handle = tweens.Add(state);
+    for (int i = 0; i < 60; ++i) {
+        Time::BeginFrame(kFrame);
+        tweens.Tick();
+    }
+    EXPECT_NEAR(value, 0, 1e-6f) << "a second on the process clock moved nothing";
+    for (int i = 0; i < 15; ++i) {
+        own.BeginFrame(kFrame);
+        tweens.Tick();
+    }
+    EXPECT_NEAR(value, 0.5f, 1e-4f);
+    for (int i = 0; i < 15; ++i) {
+        own.BeginFrame(kFrame);
+        tweens.Tick();
+    }
+    EXPECT_FALSE(handle.IsActive());
+}
+
 TEST_F(TweenTest, ValuesFollowTheDefaultEaseAndLinearWhenAsked) {
     Transform& a = NewTransform("a");
     Transform& b = NewTransform("b");
