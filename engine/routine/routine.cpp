@@ -91,6 +91,23 @@ RoutineHandle RoutineScheduler::Start(Routine routine, const void* host, std::we
     s->host = host;
     s->hasHostToken = !hostAlive.expired();
     s->hostAlive = std::move(hostAlive);
+    return Launch(std::move(s));
+}
+
+RoutineHandle RoutineScheduler::StartFor(std::weak_ptr<const void> ownerAlive, Routine routine, const void* host,
+                                         std::weak_ptr<const void> hostAlive, std::string name) {
+    if (!routine.Valid() || ownerAlive.expired()) return {};
+    std::shared_ptr<RoutineState> s = routine.Release();
+    s->name = std::move(name);
+    s->host = host;
+    s->hasHostToken = !hostAlive.expired();
+    s->hostAlive = std::move(hostAlive);
+    s->hasOwnerToken = true;
+    s->ownerAlive = std::move(ownerAlive);
+    return Launch(std::move(s));
+}
+
+RoutineHandle RoutineScheduler::Launch(std::shared_ptr<RoutineState> s) {
     s->scheduler = this;
     routines_.push_back(s);
     Resume(s);
@@ -109,7 +126,10 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
     }
     if (s->pendingChild.Valid()) {
         // co_await of a routine object: it runs as its own routine on the same host.
-        RoutineHandle child = Start(std::move(s->pendingChild), s->host, s->hostAlive, s->name + "/child");
+        RoutineHandle child = s->hasOwnerToken
+                                  ? StartFor(s->ownerAlive, std::move(s->pendingChild), s->host, s->hostAlive,
+                                             s->name + "/child")
+                                  : Start(std::move(s->pendingChild), s->host, s->hostAlive, s->name + "/child");
         s->wait = WaitKind::Routine;
         s->waitFor = child.State();
     }
@@ -145,7 +165,7 @@ void RoutineScheduler::Tick() {
     for (size_t i = 0; i < count && i < routines_.size(); ++i) {
         std::shared_ptr<RoutineState> s = routines_[i];
         if (s->done) continue;
-        if (s->hasHostToken && s->hostAlive.expired()) {
+        if ((s->hasHostToken && s->hostAlive.expired()) || (s->hasOwnerToken && s->ownerAlive.expired())) {
             Finish(*s);
             continue;
         }

@@ -84,6 +84,8 @@ struct RoutineState {
     const void* host = nullptr;
     std::weak_ptr<const void> hostAlive;
     bool hasHostToken = false;
+    std::weak_ptr<const void> ownerAlive;  // the object it works for, when that is not its host
+    bool hasOwnerToken = false;
     RoutineScheduler* scheduler = nullptr;
     WaitKind wait = WaitKind::None;
     double until = 0;
@@ -108,6 +110,10 @@ public:
     RoutineHandle Start(Routine routine, const void* host, std::weak_ptr<const void> hostAlive,
                         std::string name = {});
     RoutineHandle Start(Routine routine, std::string name = {});
+    // As Start, for a routine that works for another object than its host: it also stops once
+    // ownerAlive expires, and does not start when it already has.
+    RoutineHandle StartFor(std::weak_ptr<const void> ownerAlive, Routine routine, const void* host,
+                           std::weak_ptr<const void> hostAlive, std::string name = {});
     void Stop(const RoutineHandle& handle);
     void StopByName(const void* host, const std::string& name);
     void StopAll(const void* host);
@@ -117,6 +123,7 @@ public:
     size_t RunningCount() const;
 
 private:
+    RoutineHandle Launch(std::shared_ptr<RoutineState> s);
     void Resume(const std::shared_ptr<RoutineState>& s);
     bool Due(const RoutineState& s) const;
     void Finish(RoutineState& s);

@@ -29,6 +29,11 @@ RoutineHandle Component::StartCoroutine(Routine routine, std::string name) {
     return scene().routines().Start(std::move(routine), this, AliveToken(), std::move(name));
 }
 
+RoutineHandle Component::StartCoroutineFor(std::weak_ptr<const void> owner, Routine routine, std::string name) {
+    if (!owner_->activeInHierarchy() || destroying_) return {};
+    return scene().routines().StartFor(std::move(owner), std::move(routine), this, AliveToken(), std::move(name));
+}
+
 void Component::StopCoroutine(const RoutineHandle& handle) { scene().routines().Stop(handle); }
 void Component::StopCoroutine(const std::string& name) { scene().routines().StopByName(this, name); }
 void Component::StopAllCoroutines() { scene().routines().StopAll(this); }

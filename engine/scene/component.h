@@ -42,6 +42,8 @@ public:
 
     // Routines run on this component and die with it, or when its object is deactivated.
     RoutineHandle StartCoroutine(Routine routine, std::string name = {});
+    // A routine this component runs for a plain object: it also dies with owner's token.
+    RoutineHandle StartCoroutineFor(std::weak_ptr<const void> owner, Routine routine, std::string name = {});
     void StopCoroutine(const RoutineHandle& handle);
     void StopCoroutine(const std::string& name);
     void StopAllCoroutines();

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace engine {
 
@@ -23,6 +24,30 @@ private:
 
     std::shared_ptr<const int> alive_;
 };
+
+// The liveness token of a plain object the scene does not own (a manager, a view): routines
+// and callbacks that work for it hold the weak side and read it as gone once the object is
+// destroyed or renewed. A copy gets a token of its own.
+class Liveness {
+public:
+    Liveness() : alive_(std::make_shared<int>(0)) {}
+    Liveness(const Liveness&) : Liveness() {}
+    Liveness& operator=(const Liveness&) { return *this; }
+    std::weak_ptr<const void> Token() const { return alive_; }
+    // Everything holding the old token reads the object as gone; new work gets a fresh one.
+    void Renew() { alive_ = std::make_shared<int>(0); }
+
+private:
+    std::shared_ptr<const int> alive_;
+};
+
+// A callback that does nothing once the token has expired, for callbacks that capture `this`.
+template <class F>
+auto WhileAlive(std::weak_ptr<const void> token, F callback) {
+    return [token = std::move(token), callback = std::move(callback)](auto&&... args) {
+        if (!token.expired()) callback(std::forward<decltype(args)>(args)...);
+    };
+}
 
 template <class T>
 class Ref {

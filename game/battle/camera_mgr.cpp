@@ -60,7 +60,7 @@ void CameraMgr::FixedUpdate() {
     if (cam->position() == target) return;
     moveTW.Kill(false);
     moveTW = engine::Tweens::Move(*cam, target, time).SetEase(engine::Ease::Linear);
-    moveTW.OnComplete([this] { moveTW = engine::TweenHandle(); });
+    moveTW.OnComplete(engine::WhileAlive(liveness.Token(), [this] { moveTW = engine::TweenHandle(); }));
 }
 
 engine::Vec3 CameraMgr::GetSyncPos(const engine::Vec3& playerBody) {

@@ -130,6 +130,7 @@ void PlayerItemView::ClearData() {
     TargetTR.reset();
     StopCoMove();
     StopGloveDrive();
+    liveness.Renew();
     boxsList.clear();
     State = RoleState::None;
     if (APRController* c = controller.get()) c->Lock();

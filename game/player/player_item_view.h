@@ -162,6 +162,9 @@ public:
     std::shared_ptr<const engine::Material> matChar;
     std::shared_ptr<const engine::Material> matStrong;
     float GetWeaponSize = 1;
+    // Routines on the routine host and tween callbacks that capture this view hold its token;
+    // ClearData renews it, so work begun for the last binding never touches the view again.
+    engine::Liveness liveness;
 
     // The glove drive: game seconds still asked for, the direction, whether a step is due, and
     // the frame of the last request.

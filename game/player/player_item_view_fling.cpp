@@ -19,12 +19,12 @@ void PlayerItemView::StopCoMove() {
 
 void PlayerItemView::MoveToTarget(engine::Vec2 pos) {
     StopCoMove();
-    CoMove = CoDelegator::Coroutine(CoMoveToTarget(pos), "CoMove");
+    CoMove = CoDelegator::Coroutine(CoMoveToTarget(pos), "CoMove", liveness.Token());
 }
 
 void PlayerItemView::MoveContinus(engine::Vec2 pos) {
     StopCoMove();
-    CoMove = CoDelegator::Coroutine(CoMoveContinus(pos), "CoMoveContinus");
+    CoMove = CoDelegator::Coroutine(CoMoveContinus(pos), "CoMoveContinus", liveness.Token());
 }
 
 engine::Routine PlayerItemView::CoMoveToTarget(engine::Vec2 pos) {

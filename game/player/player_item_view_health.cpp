@@ -47,11 +47,11 @@ void PlayerItemView::ShowBlood() {
     }
     engine::TweenHandle grow = engine::Tweens::Scale(bar->transform(), kBloodScale, kBloodGrow);
     scaleTW = grow;
-    grow.OnComplete([this, grow] {
+    grow.OnComplete(engine::WhileAlive(liveness.Token(), [this, grow] {
         if (scaleTW == grow) scaleTW = {};
         isShowBlood = true;
         curShowBloodTime = ShowBloodTime;
-    });
+    }));
 }
 
 void PlayerItemView::UpdateBloodTime() {
@@ -64,10 +64,10 @@ void PlayerItemView::UpdateBloodTime() {
     engine::TweenHandle shrink = engine::Tweens::Scale(bar->transform(), 0.0f, kBloodGrow);
     scaleTW = shrink;
     engine::Ref<engine::GameObject> barRef(bar);
-    shrink.OnComplete([this, shrink, barRef] {
+    shrink.OnComplete(engine::WhileAlive(liveness.Token(), [this, shrink, barRef] {
         if (engine::GameObject* b = barRef.get()) b->SetActive(false);
         if (scaleTW == shrink) scaleTW = {};
-    });
+    }));
 }
 
 void PlayerItemView::SetBloodHeigh() {

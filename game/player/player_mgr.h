@@ -101,6 +101,7 @@ public:
     float scoreToAccept = 0.75f;
     GestureRecognizer::GestureData data;  // one GestureLine per stroke begun since the release
     bool CanMove = true;  // drag steps fling the glove; false while a skill plays
+    engine::Liveness liveness;  // held by the recognition routine, which captures this
 
     // The pointer's samples on a fixed clock (the drag handler takes them, not the raw events).
     StrokeSampler sampler;

@@ -154,7 +154,7 @@ void PlayerMgr::OnHideLine(const Args&) {
 void PlayerMgr::OnCtrlUp(const Args&) {
     if (std::optional<engine::Vec2> last = sampler.End()) DragSample(*last);
     if (!ctrlDown) return;
-    CoDelegator::Coroutine(RecognizeShape(), "RecognizeShape");
+    CoDelegator::Coroutine(RecognizeShape(), "RecognizeShape", liveness.Token());
     ctrlDown = false;
     if (line) line->isHide = true;
     ClearStroke();

@@ -137,6 +137,31 @@ TEST_F(RoutineTest, NextFrameWaitsForALaterFrameEvenWhenStartedMidFrame) {
     EXPECT_EQ(log.size(), 1u);
 }
 
+// A routine run by one host for another object stops with that object, child routines too.
+TEST_F(RoutineTest, ARoutineForAnOwnerStopsOnceTheOwnersTokenExpires) {
+    auto ticks = [](std::vector<std::string>* l, std::string tag) -> Routine {
+        for (;;) {
+            l->push_back(tag);
+            co_await NextFrame{};
+        }
+    };
+    auto parent = [&](std::vector<std::string>* l) -> Routine { co_await ticks(l, "child"); };
+    auto host = std::make_shared<int>(0);
+    auto owner = std::make_shared<int>(0);
+    scheduler.StartFor(owner, ticks(&log, "own"), host.get(), host);
+    scheduler.StartFor(owner, parent(&log), host.get(), host);
+    Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"own", "child", "own", "child"}));
+    owner.reset();
+    log.clear();
+    for (int i = 0; i < 3; ++i) Frame(0.02f);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(scheduler.RunningCount(), 0u);
+    EXPECT_FALSE(scheduler.StartFor(owner, ticks(&log, "late"), host.get(), host).Running())
+        << "an owner already gone starts nothing";
+    EXPECT_TRUE(log.empty());
+}
+
 TEST(RoutineClockTest, AHandedClockTimesTheWaitsAndTheProcessClockDoesNot) {
     Clock own;
     RoutineScheduler scheduler(own);

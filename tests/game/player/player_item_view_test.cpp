@@ -253,6 +253,37 @@ TEST_F(PlayerItemViewTest, ClearDataDestroysTheCharacterAndForgetsItsParts) {
     fighter->BeAtk(10);
 }
 
+// The view's routines run on the persistent routine host. A view cleared mid-routine and
+// bound to the next level's character must never be reached by what it started before.
+TEST_F(PlayerItemViewTest, AViewClearedMidRoutineIsNeverTouchedAgain) {
+    struct Case {
+        const char* name;
+        bool push;  // the continuous push instead of a single fling
+    };
+    for (Case c : {Case{"fling", false}, Case{"push", true}}) {
+        SCOPED_TRACE(c.name);
+        MessageCounter completes(SendType::PlayerMoveComplete);
+        Vec2 dir(0, 1);
+        if (c.push) fighter->MoveContinus(dir);
+        else fighter->MoveToTarget(dir);
+        engine::RoutineHandle routine = fighter->CoMove;
+        ASSERT_TRUE(routine.Running());
+        fighter->ClearData();
+        game::PlayerItemView& rebound = AddFighter({-2, 0, 2});
+        ASSERT_EQ(&rebound, fighter);
+        rebound.SetTarget(nullptr);
+        engine::Rigidbody& hand = *rebound.controller->RightHand;
+        for (int i = 0; i < 30; ++i) {
+            Frames(1);
+            EXPECT_FALSE(routine.Running());
+            EXPECT_LT(std::abs(hand.velocity().z), 0.5f * game::PlayerItemView::kFlingSpeed)
+                << "the new glove was flung by the old routine";
+        }
+        EXPECT_EQ(completes.count, 0);
+        EXPECT_NE(rebound.State, RoleState::DrawMove);
+    }
+}
+
 TEST(PlayerItemViewWeaponTest, RangedWeaponsAndTheirBullets) {
     using W = game::EnemyWeaponType;
     using B = game::BulletType;
