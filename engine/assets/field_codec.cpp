@@ -56,10 +56,6 @@ bool ReadHexColor(const std::string& s, Color& out) {
     return true;
 }
 
-std::map<std::type_index, enum_names::Table>& EnumTables() {
-    static std::map<std::type_index, enum_names::Table> tables;
-    return tables;
-}
 
 }  // namespace
 
@@ -146,18 +142,9 @@ bool FieldCodec<Color>::Read(const Json& j, Color& out, FieldContext& ctx) {
     return true;
 }
 
-void enum_names::Register(std::type_index type, Table table) { EnumTables()[type] = std::move(table); }
-
-const enum_names::Table* enum_names::Find(std::type_index type) {
-    auto& tables = EnumTables();
-    auto it = tables.find(type);
-    return it == tables.end() ? nullptr : &it->second;
-}
-
 namespace detail {
 
-bool ReadEnum(const Json& j, std::type_index type, long long& out, FieldContext& ctx) {
-    const enum_names::Table* table = enum_names::Find(type);
+bool ReadEnum(const Json& j, const EnumTable* table, long long& out, FieldContext& ctx) {
     auto expected = [&] {
         if (!table) return std::string("expected integer");
         std::string names;
@@ -189,8 +176,8 @@ bool ReadEnum(const Json& j, std::type_index type, long long& out, FieldContext&
     return true;
 }
 
-Json WriteEnum(std::type_index type, long long value) {
-    if (const enum_names::Table* table = enum_names::Find(type)) {
+Json WriteEnum(const EnumTable* table, long long value) {
+    if (table) {
         for (auto& [name, v] : *table) {
             if (v == value) return name;
         }

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/assets.h"
+#include "engine/core/enum_text.h"
 #include "engine/core/math.h"
 #include "engine/render/color.h"
 #include "engine/scene/game_object.h"
@@ -138,37 +139,39 @@ struct FieldCodec<Color> {
     static Json Write(const Color& c, FieldContext&) { return Json::array({c.r, c.g, c.b, c.a}); }
 };
 
-// ---- enumerations: by name once the names are registered, else by number ----
-
-namespace enum_names {
-using Table = std::vector<std::pair<std::string, long long>>;
-void Register(std::type_index type, Table table);
-const Table* Find(std::type_index type);
-}  // namespace enum_names
-
-// `static const bool kShapeNames = RegisterEnum<Shape>({{"Cone", Shape::Cone}, ...});`
-template <class E>
-bool RegisterEnum(std::initializer_list<std::pair<std::string_view, E>> names) {
-    enum_names::Table table;
-    for (auto& [name, value] : names) table.emplace_back(std::string(name), static_cast<long long>(value));
-    enum_names::Register(typeid(E), std::move(table));
-    return true;
-}
+// ---- enumerations: by their exact name when they have engine::EnumText, else by number ----
 
 namespace detail {
-bool ReadEnum(const Json& j, std::type_index type, long long& out, FieldContext& ctx);
-Json WriteEnum(std::type_index type, long long value);
+using EnumTable = std::vector<std::pair<std::string, long long>>;
+bool ReadEnum(const Json& j, const EnumTable* table, long long& out, FieldContext& ctx);
+Json WriteEnum(const EnumTable* table, long long value);
+
+template <class E>
+const EnumTable* EnumTableOf() {
+    if constexpr (NamedEnum<E>) {
+        static const EnumTable table = [] {
+            EnumTable t;
+            for (const auto& [value, name] : EnumText<E>::kValues) t.emplace_back(name, static_cast<long long>(value));
+            return t;
+        }();
+        return &table;
+    } else {
+        return nullptr;
+    }
+}
 }  // namespace detail
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Read(const Json& j, E& out, FieldContext& ctx) {
         long long v = 0;
-        if (!detail::ReadEnum(j, typeid(E), v, ctx)) return false;
+        if (!detail::ReadEnum(j, detail::EnumTableOf<E>(), v, ctx)) return false;
         out = static_cast<E>(v);
         return true;
     }
-    static Json Write(const E& v, FieldContext&) { return detail::WriteEnum(typeid(E), static_cast<long long>(v)); }
+    static Json Write(const E& v, FieldContext&) {
+        return detail::WriteEnum(detail::EnumTableOf<E>(), static_cast<long long>(v));
+    }
 };
 
 // ---- vectors ----

@@ -9,20 +9,11 @@
 namespace engine {
 
 std::string_view ShaderKindName(ShaderKind kind) {
-    switch (kind) {
-        case ShaderKind::Lit: return "lit";
-        case ShaderKind::Unlit: return "unlit";
-        case ShaderKind::Transparent: return "transparent";
-    }
-    return "lit";
+    std::string_view name = EnumName(kind);
+    return name.empty() ? EnumName(ShaderKind::Lit) : name;
 }
 
-std::optional<ShaderKind> ShaderKindFromName(std::string_view name) {
-    for (ShaderKind k : {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Transparent}) {
-        if (ShaderKindName(k) == name) return k;
-    }
-    return std::nullopt;
-}
+std::optional<ShaderKind> ShaderKindFromName(std::string_view name) { return EnumFromExactName<ShaderKind>(name); }
 
 std::shared_ptr<Material> Material::Instance() const {
     auto copy = std::make_shared<Material>(*this);

@@ -11,11 +11,22 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/enum_text.h"
 #include "engine/render/color.h"
 
 namespace engine {
 
 enum class ShaderKind { Lit, Unlit, Transparent };
+
+template <>
+struct EnumText<ShaderKind> {
+    static constexpr std::string_view kName = "ShaderKind";
+    static constexpr std::array<std::pair<ShaderKind, std::string_view>, 3> kValues{{
+        {ShaderKind::Lit, "lit"},
+        {ShaderKind::Unlit, "unlit"},
+        {ShaderKind::Transparent, "transparent"},
+    }};
+};
 
 std::string_view ShaderKindName(ShaderKind kind);  // "lit", "unlit", "transparent"
 std::optional<ShaderKind> ShaderKindFromName(std::string_view name);

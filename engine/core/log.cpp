@@ -28,12 +28,8 @@ LogState& State() {
 }  // namespace
 
 std::string_view LogLevelName(LogLevel level) {
-    switch (level) {
-        case LogLevel::Error: return "error";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Info: return "info";
-    }
-    return "info";
+    std::string_view name = EnumName(level);
+    return name.empty() ? EnumName(LogLevel::Info) : name;
 }
 
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }

@@ -6,9 +6,21 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/enum_text.h"
+
 namespace engine {
 
 enum class LogLevel { Error, Warning, Info };
+
+template <>
+struct EnumText<LogLevel> {
+    static constexpr std::string_view kName = "LogLevel";
+    static constexpr std::array<std::pair<LogLevel, std::string_view>, 3> kValues{{
+        {LogLevel::Error, "error"},
+        {LogLevel::Warning, "warning"},
+        {LogLevel::Info, "info"},
+    }};
+};
 
 std::string_view LogLevelName(LogLevel level);
 

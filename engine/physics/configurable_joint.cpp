@@ -65,10 +65,6 @@ JointId ConfigurableJoint::CreateNative(BodyId body, BodyId connected) {
 
 namespace {
 
-[[maybe_unused]] const bool kMotionNames =
-    RegisterEnum<JointMotion>({{"Locked", JointMotion::Locked}, {"Limited", JointMotion::Limited}, {"Free", JointMotion::Free}});
-[[maybe_unused]] const bool kProjectionNames = RegisterEnum<JointProjection>(
-    {{"None", JointProjection::None}, {"PositionAndRotation", JointProjection::PositionAndRotation}});
 
 template <class V>
 void Setting(ComponentRegistration<ConfigurableJoint>& r, const char* name, V ConfigurableJointDef::*member) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/enum_text.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -80,6 +81,16 @@ struct ColliderDef {
 
 enum class JointMotion { Locked, Limited, Free };
 
+template <>
+struct EnumText<JointMotion> {
+    static constexpr std::string_view kName = "JointMotion";
+    static constexpr std::array<std::pair<JointMotion, std::string_view>, 3> kValues{{
+        {JointMotion::Locked, "Locked"},
+        {JointMotion::Limited, "Limited"},
+        {JointMotion::Free, "Free"},
+    }};
+};
+
 // An angular drive: a spring toward the target rotation with a damper and a torque cap.
 // Spring in newton-metres per radian, damper in newton-metre-seconds per radian, force in
 // newton-metres.
@@ -91,6 +102,15 @@ struct JointDrive {
 };
 
 enum class JointProjection { None, PositionAndRotation };
+
+template <>
+struct EnumText<JointProjection> {
+    static constexpr std::string_view kName = "JointProjection";
+    static constexpr std::array<std::pair<JointProjection, std::string_view>, 2> kValues{{
+        {JointProjection::None, "None"},
+        {JointProjection::PositionAndRotation, "PositionAndRotation"},
+    }};
+};
 
 // A joint ties `body` to `connectedBody` (or to the world when that is null). Its frame is
 // given in the body's frame by anchor, axis (x) and secondaryAxis (y). Angles and limits are

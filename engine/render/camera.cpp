@@ -12,12 +12,6 @@
 namespace engine {
 namespace {
 
-[[maybe_unused]] const bool kClearFlagNames =
-    RegisterEnum<CameraClearFlags>({{"Skybox", CameraClearFlags::Skybox},
-                                    {"SolidColor", CameraClearFlags::SolidColor},
-                                    {"Depth", CameraClearFlags::Depth},
-                                    {"Nothing", CameraClearFlags::Nothing}});
-
 CameraClear ToClear(CameraClearFlags flags) {
     switch (flags) {
         case CameraClearFlags::Skybox:

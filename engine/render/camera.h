@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/enum_text.h"
 #include "engine/render/camera_math.h"
 #include "engine/render/render_types.h"
 #include "engine/scene/component.h"
@@ -13,6 +14,17 @@
 namespace engine {
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+
+template <>
+struct EnumText<CameraClearFlags> {
+    static constexpr std::string_view kName = "CameraClearFlags";
+    static constexpr std::array<std::pair<CameraClearFlags, std::string_view>, 4> kValues{{
+        {CameraClearFlags::Skybox, "Skybox"},
+        {CameraClearFlags::SolidColor, "SolidColor"},
+        {CameraClearFlags::Depth, "Depth"},
+        {CameraClearFlags::Nothing, "Nothing"},
+    }};
+};
 
 class Camera : public Component {
     FF_COMPONENT(Camera)

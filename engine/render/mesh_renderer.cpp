@@ -5,15 +5,6 @@
 #include "engine/scene/game_object.h"
 
 namespace engine {
-namespace {
-
-[[maybe_unused]] const bool kPrimitiveNames = RegisterEnum<PrimitiveType>(
-    {{"Cube", PrimitiveType::Box}, {"Box", PrimitiveType::Box}, {"Sphere", PrimitiveType::Sphere},
-     {"Capsule", PrimitiveType::Capsule}, {"Cylinder", PrimitiveType::Cylinder}, {"Plane", PrimitiveType::Plane},
-     {"Quad", PrimitiveType::Quad}});
-
-}  // namespace
-
 REGISTER_COMPONENT(MeshFilter).Field("mesh", &MeshFilter::mesh);
 
 REGISTER_COMPONENT(MeshRenderer)

@@ -81,9 +81,6 @@ struct FieldCodec<ColorKey> {
     }
 };
 
-[[maybe_unused]] static const bool kShapeNames =
-    RegisterEnum<ParticleShape>({{"Cone", ParticleShape::Cone}, {"Sphere", ParticleShape::Sphere}});
-
 REGISTER_COMPONENT(ParticleSystem)
     .Field("duration", &ParticleSystem::duration)
     .Field("looping", &ParticleSystem::looping)

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/core/enum_text.h"
 #include "engine/core/math.h"
 #include "engine/render/color.h"
 #include "engine/scene/component.h"
@@ -49,6 +50,15 @@ struct ColorKey {
 enum class ParticleShape {
     Cone,    // from a disc of shapeRadius in the local x-y plane, within shapeAngle of local +z
     Sphere,  // from inside a ball of shapeRadius, outward
+};
+
+template <>
+struct EnumText<ParticleShape> {
+    static constexpr std::string_view kName = "ParticleShape";
+    static constexpr std::array<std::pair<ParticleShape, std::string_view>, 2> kValues{{
+        {ParticleShape::Cone, "Cone"},
+        {ParticleShape::Sphere, "Sphere"},
+    }};
 };
 
 class ParticleSystem : public Component {

@@ -79,23 +79,11 @@ Bounds MeshData::ComputeBounds() const {
 }
 
 std::string_view PrimitiveName(PrimitiveType type) {
-    switch (type) {
-        case PrimitiveType::Box: return "Cube";
-        case PrimitiveType::Sphere: return "Sphere";
-        case PrimitiveType::Capsule: return "Capsule";
-        case PrimitiveType::Cylinder: return "Cylinder";
-        case PrimitiveType::Plane: return "Plane";
-        case PrimitiveType::Quad: return "Quad";
-    }
-    return "Cube";
+    std::string_view name = EnumName(type);
+    return name.empty() ? EnumName(PrimitiveType::Box) : name;
 }
 
-std::optional<PrimitiveType> PrimitiveFromName(std::string_view name) {
-    if (name == "Box") return PrimitiveType::Box;
-    for (PrimitiveType type : kAllPrimitives)
-        if (PrimitiveName(type) == name) return type;
-    return std::nullopt;
-}
+std::optional<PrimitiveType> PrimitiveFromName(std::string_view name) { return EnumFromExactName<PrimitiveType>(name); }
 
 MeshData MakePrimitive(PrimitiveType type) {
     switch (type) {

@@ -6,11 +6,26 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/enum_text.h"
 #include "engine/render/mesh_data.h"
 
 namespace engine {
 
 enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane, Quad };
+
+template <>
+struct EnumText<PrimitiveType> {
+    static constexpr std::string_view kName = "PrimitiveType";
+    static constexpr std::array<std::pair<PrimitiveType, std::string_view>, 7> kValues{{
+        {PrimitiveType::Box, "Cube"},
+        {PrimitiveType::Box, "Box"},
+        {PrimitiveType::Sphere, "Sphere"},
+        {PrimitiveType::Capsule, "Capsule"},
+        {PrimitiveType::Cylinder, "Cylinder"},
+        {PrimitiveType::Plane, "Plane"},
+        {PrimitiveType::Quad, "Quad"},
+    }};
+};
 
 inline constexpr PrimitiveType kAllPrimitives[] = {PrimitiveType::Box,      PrimitiveType::Sphere,
                                                    PrimitiveType::Capsule,  PrimitiveType::Cylinder,

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/enum_text.h"
 #include "engine/render/render_types.h"
 #include "engine/render/text_layout.h"
 
@@ -59,6 +60,17 @@ struct ParticleDraw {
 };
 
 enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
+
+template <>
+struct EnumText<FillMethod> {
+    static constexpr std::string_view kName = "FillMethod";
+    static constexpr std::array<std::pair<FillMethod, std::string_view>, 4> kValues{{
+        {FillMethod::None, "None"},
+        {FillMethod::Horizontal, "Horizontal"},
+        {FillMethod::Vertical, "Vertical"},
+        {FillMethod::Radial360, "Radial360"},
+    }};
+};
 // Where the fill starts: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;
 // Radial360 0 bottom, 1 right, 2 top, 3 left.
 struct UiQuad {

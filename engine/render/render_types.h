@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/core/enum_text.h"
 #include "engine/assets/material.h"  // ShaderKind: lit, unlit, transparent
 #include "engine/core/math.h"
 #include "engine/render/color.h"
@@ -23,6 +24,16 @@ using TextureId = uint32_t;
 inline uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
 
 enum class BlendMode : uint8_t { Opaque, Alpha, Additive };
+
+template <>
+struct EnumText<BlendMode> {
+    static constexpr std::string_view kName = "BlendMode";
+    static constexpr std::array<std::pair<BlendMode, std::string_view>, 3> kValues{{
+        {BlendMode::Opaque, "Opaque"},
+        {BlendMode::Alpha, "Alpha"},
+        {BlendMode::Additive, "Additive"},
+    }};
+};
 
 enum class CameraClear : uint8_t {
     Color,    // colour and depth

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/enum_text.h"
 #include "engine/render/font.h"
 #include "engine/render/rect.h"
 
@@ -15,6 +16,22 @@ enum class TextAnchor {
     UpperLeft, UpperCenter, UpperRight,
     MiddleLeft, MiddleCenter, MiddleRight,
     LowerLeft, LowerCenter, LowerRight
+};
+
+template <>
+struct EnumText<TextAnchor> {
+    static constexpr std::string_view kName = "TextAnchor";
+    static constexpr std::array<std::pair<TextAnchor, std::string_view>, 9> kValues{{
+        {TextAnchor::UpperLeft, "UpperLeft"},
+        {TextAnchor::UpperCenter, "UpperCenter"},
+        {TextAnchor::UpperRight, "UpperRight"},
+        {TextAnchor::MiddleLeft, "MiddleLeft"},
+        {TextAnchor::MiddleCenter, "MiddleCenter"},
+        {TextAnchor::MiddleRight, "MiddleRight"},
+        {TextAnchor::LowerLeft, "LowerLeft"},
+        {TextAnchor::LowerCenter, "LowerCenter"},
+        {TextAnchor::LowerRight, "LowerRight"},
+    }};
 };
 
 struct TextStyle {

@@ -7,13 +7,6 @@
 #include "engine/scene/game_object.h"
 
 namespace engine {
-namespace {
-
-[[maybe_unused]] const bool kBlendNames = RegisterEnum<BlendMode>(
-    {{"Opaque", BlendMode::Opaque}, {"Alpha", BlendMode::Alpha}, {"Additive", BlendMode::Additive}});
-
-}  // namespace
-
 REGISTER_COMPONENT(TrailRenderer)
     .Property("material", &TrailRenderer::sharedMaterial, &TrailRenderer::SetSharedMaterial)
     .Field("time", &TrailRenderer::time)

@@ -38,20 +38,8 @@ float Evaluate(Ease ease, float t) {
 }
 
 const char* EaseName(Ease ease) {
-    switch (ease) {
-        case Ease::Linear: return "Linear";
-        case Ease::InQuad: return "InQuad";
-        case Ease::OutQuad: return "OutQuad";
-        case Ease::InOutQuad: return "InOutQuad";
-        case Ease::InCubic: return "InCubic";
-        case Ease::OutCubic: return "OutCubic";
-        case Ease::InOutCubic: return "InOutCubic";
-        case Ease::InSine: return "InSine";
-        case Ease::OutSine: return "OutSine";
-        case Ease::InOutSine: return "InOutSine";
-        case Ease::OutBack: return "OutBack";
-    }
-    return "Unknown";
+    std::string_view name = EnumName(ease);
+    return name.empty() ? "Unknown" : name.data();
 }
 
 }  // namespace engine

@@ -2,9 +2,29 @@
 // OutQuad is the default, as most tweens want a quick start and a soft stop.
 #pragma once
 
+#include "engine/core/enum_text.h"
+
 namespace engine {
 
 enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine, OutSine, InOutSine, OutBack };
+
+template <>
+struct EnumText<Ease> {
+    static constexpr std::string_view kName = "Ease";
+    static constexpr std::array<std::pair<Ease, std::string_view>, 11> kValues{{
+        {Ease::Linear, "Linear"},
+        {Ease::InQuad, "InQuad"},
+        {Ease::OutQuad, "OutQuad"},
+        {Ease::InOutQuad, "InOutQuad"},
+        {Ease::InCubic, "InCubic"},
+        {Ease::OutCubic, "OutCubic"},
+        {Ease::InOutCubic, "InOutCubic"},
+        {Ease::InSine, "InSine"},
+        {Ease::OutSine, "OutSine"},
+        {Ease::InOutSine, "InOutSine"},
+        {Ease::OutBack, "OutBack"},
+    }};
+};
 
 inline constexpr Ease kDefaultEase = Ease::OutQuad;
 

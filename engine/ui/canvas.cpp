@@ -27,13 +27,8 @@ std::vector<int> HierarchyKey(const GameObject& object) {
 }  // namespace
 
 const char* CanvasLayerName(CanvasLayer layer) {
-    switch (layer) {
-        case CanvasLayer::Normal: return "Normal";
-        case CanvasLayer::Modal: return "Modal";
-        case CanvasLayer::Tips: return "Tips";
-        case CanvasLayer::System: return "System";
-    }
-    return "Unknown";
+    std::string_view name = EnumName(layer);
+    return name.empty() ? "Unknown" : name.data();
 }
 
 void Canvas::SetScreenSize(Vec2 pixels) {
@@ -110,16 +105,6 @@ std::vector<Canvas*> Canvas::WorldCanvases(const Scene& scene) {
     for (auto& k : keyed) out.push_back(k.second);
     return out;
 }
-
-namespace {
-[[maybe_unused]] const bool kCanvasEnums =
-    RegisterEnum<CanvasLayer>({{"Normal", CanvasLayer::Normal},
-                               {"Modal", CanvasLayer::Modal},
-                               {"Tips", CanvasLayer::Tips},
-                               {"System", CanvasLayer::System}}) &&
-    RegisterEnum<CanvasRenderMode>(
-        {{"ScreenSpace", CanvasRenderMode::ScreenSpace}, {"WorldSpace", CanvasRenderMode::WorldSpace}});
-}  // namespace
 
 REGISTER_COMPONENT(Canvas)
     .Property("renderMode", &Canvas::renderMode, &Canvas::SetRenderMode)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/enum_text.h"
 #include "engine/core/math.h"
 #include "engine/render/rect.h"
 #include "engine/scene/component.h"
@@ -15,7 +16,27 @@ namespace engine {
 // Screen-space canvases draw in this order, the later ones in front.
 enum class CanvasLayer : int32_t { Normal = 0, Modal = 1, Tips = 2, System = 3 };
 
+template <>
+struct EnumText<CanvasLayer> {
+    static constexpr std::string_view kName = "CanvasLayer";
+    static constexpr std::array<std::pair<CanvasLayer, std::string_view>, 4> kValues{{
+        {CanvasLayer::Normal, "Normal"},
+        {CanvasLayer::Modal, "Modal"},
+        {CanvasLayer::Tips, "Tips"},
+        {CanvasLayer::System, "System"},
+    }};
+};
+
 enum class CanvasRenderMode : int32_t { ScreenSpace = 0, WorldSpace = 1 };
+
+template <>
+struct EnumText<CanvasRenderMode> {
+    static constexpr std::string_view kName = "CanvasRenderMode";
+    static constexpr std::array<std::pair<CanvasRenderMode, std::string_view>, 2> kValues{{
+        {CanvasRenderMode::ScreenSpace, "ScreenSpace"},
+        {CanvasRenderMode::WorldSpace, "WorldSpace"},
+    }};
+};
 
 const char* CanvasLayerName(CanvasLayer layer);
 

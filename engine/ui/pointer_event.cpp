@@ -5,13 +5,8 @@
 namespace engine {
 
 const char* PointerEventKindName(PointerEventKind kind) {
-    switch (kind) {
-        case PointerEventKind::Down: return "Down";
-        case PointerEventKind::Up: return "Up";
-        case PointerEventKind::Drag: return "Drag";
-        case PointerEventKind::Click: return "Click";
-    }
-    return "Unknown";
+    std::string_view name = EnumName(kind);
+    return name.empty() ? "Unknown" : name.data();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/core/enum_text.h"
 #include "engine/core/math.h"
 #include "engine/scene/ref.h"
 
@@ -14,6 +15,17 @@ class GameObject;
 // Down, Up and Drag come from the device (Drag is a move while pressed); Click is made by the
 // event system from a Down and an Up on the same element. Inject(Click) presses and releases.
 enum class PointerEventKind { Down, Up, Drag, Click };
+
+template <>
+struct EnumText<PointerEventKind> {
+    static constexpr std::string_view kName = "PointerEventKind";
+    static constexpr std::array<std::pair<PointerEventKind, std::string_view>, 4> kValues{{
+        {PointerEventKind::Down, "Down"},
+        {PointerEventKind::Up, "Up"},
+        {PointerEventKind::Drag, "Drag"},
+        {PointerEventKind::Click, "Click"},
+    }};
+};
 
 const char* PointerEventKindName(PointerEventKind kind);
 

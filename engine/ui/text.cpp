@@ -27,18 +27,6 @@ void Text::Draw(const UiDrawContext& context, RenderList& list) const {
     list.DrawText(context.toTarget, context.rect, text_, Style(context.pixelsPerUnit), c, context.layer);
 }
 
-namespace {
-[[maybe_unused]] const bool kTextAnchorNames = RegisterEnum<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft},
-                                                                         {"UpperCenter", TextAnchor::UpperCenter},
-                                                                         {"UpperRight", TextAnchor::UpperRight},
-                                                                         {"MiddleLeft", TextAnchor::MiddleLeft},
-                                                                         {"MiddleCenter", TextAnchor::MiddleCenter},
-                                                                         {"MiddleRight", TextAnchor::MiddleRight},
-                                                                         {"LowerLeft", TextAnchor::LowerLeft},
-                                                                         {"LowerCenter", TextAnchor::LowerCenter},
-                                                                         {"LowerRight", TextAnchor::LowerRight}});
-}  // namespace
-
 REGISTER_COMPONENT(Text)
     .Property("text", &Text::text, &Text::SetText)
     .Property("color", &Text::color, &Text::SetColor)

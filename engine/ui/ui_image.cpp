@@ -61,13 +61,6 @@ void UiImage::Draw(const UiDrawContext& context, RenderList& list) const {
     list.DrawUiQuad(q, context.layer);
 }
 
-namespace {
-[[maybe_unused]] const bool kFillMethodNames = RegisterEnum<FillMethod>({{"None", FillMethod::None},
-                                                                         {"Horizontal", FillMethod::Horizontal},
-                                                                         {"Vertical", FillMethod::Vertical},
-                                                                         {"Radial360", FillMethod::Radial360}});
-}  // namespace
-
 REGISTER_COMPONENT(UiImage)
     .Property("sprite", &UiImage::sprite, &UiImage::SetSprite)
     .Property("color", &UiImage::color, &UiImage::SetColor)

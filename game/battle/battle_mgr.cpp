@@ -14,16 +14,7 @@
 
 namespace game {
 
-std::string BattleStateName(BattleState state) {
-    switch (state) {
-        case BattleState::Wait: return "Wait";
-        case BattleState::Game: return "Game";
-        case BattleState::Pause: return "Pause";
-        case BattleState::WaitRevive: return "WaitRevive";
-        case BattleState::GameOver: return "GameOver";
-    }
-    return std::to_string(static_cast<int32_t>(state));
-}
+std::string BattleStateName(BattleState state) { return engine::EnumNameOrNumber(state); }
 
 void BattleMgr::InitMsg() {
     Send::RegisterMsg(SendType::GameWin, Listen(this, &BattleMgr::OnGameWin));

@@ -13,16 +13,7 @@ GameStateSwitcher::Switch& Registered() {
 
 }  // namespace
 
-std::string GameStateName(GameState state) {
-    switch (state) {
-        case GameState::None: return "None";
-        case GameState::Loading: return "Loading";
-        case GameState::Main: return "Main";
-        case GameState::Battle: return "Battle";
-        case GameState::GameOver: return "GameOver";
-    }
-    return std::to_string(static_cast<int32_t>(state));
-}
+std::string GameStateName(GameState state) { return engine::EnumNameOrNumber(state); }
 
 void SwitchGameState(GameState state) {
     if (GameStateSwitcher::Switch switchTo = Registered()) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "game/data/enum_text.h"
+#include "engine/core/enum_text.h"
 #include "game/data/ref_base.h"
 #include "game/data/text_asset.h"
 #include "game/data/text_util.h"
@@ -64,10 +64,10 @@ K D2TableMgr::KeyFromText(const std::optional<std::string_view>& text) {
         return text ? ParseInt(*text).value_or(0) : 0;
     } else if constexpr (std::is_same_v<K, std::string>) {
         return text ? std::string(*text) : std::string();
-    } else if constexpr (NamedEnum<K>) {
+    } else if constexpr (engine::NamedEnum<K>) {
         const std::string_view name = text.value_or(std::string_view());
-        if (auto value = EnumFromName<K>(name)) return *value;
-        throw std::invalid_argument("no " + std::string(EnumText<K>::kName) + " value is named \"" +
+        if (auto value = engine::EnumFromName<K>(name)) return *value;
+        throw std::invalid_argument("no " + std::string(engine::EnumText<K>::kName) + " value is named \"" +
                                     std::string(name) + "\"");
     } else {
         return K{};

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/prefs/prefs.h"
-#include "game/data/enum_text.h"
+#include "engine/core/enum_text.h"
 #include "game/data/save_keys.h"
 
 namespace game {
@@ -15,11 +15,11 @@ namespace game {
 // A key given as a value rather than as text: an enumeration value stands for its name, an
 // integer for its decimal text.
 template <class K>
-concept ValueKey = !std::convertible_to<K, std::string_view> && (NamedEnum<K> || std::integral<K>);
+concept ValueKey = !std::convertible_to<K, std::string_view> && (engine::NamedEnum<K> || std::integral<K>);
 
 template <ValueKey K>
 std::string KeyText(const K& key) {
-    if constexpr (NamedEnum<K>) return std::string(EnumName(key));
+    if constexpr (engine::NamedEnum<K>) return std::string(engine::EnumName(key));
     else return std::to_string(key);
 }
 

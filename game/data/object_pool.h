@@ -13,7 +13,7 @@
 #include "engine/assets/template.h"
 #include "engine/scene/scene.h"
 #include "game/core/singleton.h"
-#include "game/data/enum_text.h"
+#include "engine/core/enum_text.h"
 
 namespace game {
 
@@ -37,7 +37,7 @@ public:
     // placement. reset zeroes its local position and rotation. When the template is missing
     // the load is logged and std::runtime_error stops the caller; nothing is cached then.
     engine::GameObject* GetObj(std::string_view folder, std::string_view name, engine::Transform* parent, bool reset);
-    template <NamedEnum E>
+    template <engine::NamedEnum E>
     engine::GameObject* GetObj(std::string_view folder, E name, engine::Transform* parent, bool reset) {
         return GetObj(folder, NameText(name), parent, reset);
     }
@@ -56,9 +56,9 @@ public:
     engine::GameObject* Recycle(engine::GameObject* object, bool resetParent = false);
 
 private:
-    template <NamedEnum E>
+    template <engine::NamedEnum E>
     static std::string NameText(E value) {
-        std::string_view name = EnumName(value);
+        std::string_view name = engine::EnumName(value);
         return name.empty() ? std::to_string(static_cast<long long>(value)) : std::string(name);
     }
     engine::GameObject* TakeIdle(const std::string& key, engine::Transform* parent);

@@ -3,7 +3,7 @@
 namespace game {
 
 std::string ToString(ParticleType type) {
-    std::string_view name = EnumName(type);
+    std::string_view name = engine::EnumName(type);
     return name.empty() ? std::to_string(static_cast<int>(type)) : std::string(name);
 }
 

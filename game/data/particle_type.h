@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "game/data/enum_text.h"
+#include "engine/core/enum_text.h"
 
 namespace game {
 
@@ -21,20 +21,24 @@ enum class ParticleType {
     Fx_cannon = 7,
 };
 
+}  // namespace game
+
 template <>
-struct EnumText<ParticleType> {
+struct engine::EnumText<game::ParticleType> {
     static constexpr std::string_view kName = "ParticleType";
-    static constexpr std::array<std::pair<ParticleType, std::string_view>, 8> kValues{{
-        {ParticleType::None, "None"},
-        {ParticleType::Fx_hit, "Fx_hit"},
-        {ParticleType::Fx_skill_1, "Fx_skill_1"},
-        {ParticleType::Fx_skill_2, "Fx_skill_2"},
-        {ParticleType::Fx_skill_3, "Fx_skill_3"},
-        {ParticleType::Effect_Win, "Effect_Win"},
-        {ParticleType::Smoke, "Smoke"},
-        {ParticleType::Fx_cannon, "Fx_cannon"},
+    static constexpr std::array<std::pair<game::ParticleType, std::string_view>, 8> kValues{{
+        {game::ParticleType::None, "None"},
+        {game::ParticleType::Fx_hit, "Fx_hit"},
+        {game::ParticleType::Fx_skill_1, "Fx_skill_1"},
+        {game::ParticleType::Fx_skill_2, "Fx_skill_2"},
+        {game::ParticleType::Fx_skill_3, "Fx_skill_3"},
+        {game::ParticleType::Effect_Win, "Effect_Win"},
+        {game::ParticleType::Smoke, "Smoke"},
+        {game::ParticleType::Fx_cannon, "Fx_cannon"},
     }};
 };
+
+namespace game {
 
 // The value's name, or its decimal text when it has none.
 std::string ToString(ParticleType type);

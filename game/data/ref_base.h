@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "game/data/enum_text.h"
+#include "engine/core/enum_text.h"
+#include "game/data/text_util.h"
 
 namespace game {
 
@@ -33,7 +34,7 @@ protected:
     float GetFloat(std::string_view column) const;
     bool GetBool(std::string_view column) const;
     std::string GetString(std::string_view column) const;
-    template <NamedEnum E>
+    template <engine::NamedEnum E>
     E GetEnum(std::string_view column) const;
 
     // The record type's qualified name, as error texts show it.
@@ -48,18 +49,18 @@ private:
     static void LogBadEnum(std::string_view column, std::string_view enumName, std::string_view text);
 };
 
-template <NamedEnum E>
+template <engine::NamedEnum E>
 E RefBase::GetEnum(std::string_view column) const {
     const std::optional<std::string_view> cell = Cell(column);
     const std::string_view text = cell.value_or(std::string_view());
     if (cell && text.empty()) return static_cast<E>(0);
     if (cell) {
-        if (auto byName = EnumFromName<E>(text)) return *byName;
+        if (auto byName = engine::EnumFromName<E>(text)) return *byName;
         // Only a number that some value carries: others would pass unnamed values on.
         if (auto number = ParseInt(text))
-            if (auto byNumber = EnumFromNumber<E>(*number)) return *byNumber;
+            if (auto byNumber = engine::EnumFromNumber<E>(*number)) return *byNumber;
     }
-    LogBadEnum(column, EnumText<E>::kName, text);
+    LogBadEnum(column, engine::EnumText<E>::kName, text);
     return static_cast<E>(0);
 }
 

@@ -9,15 +9,19 @@ namespace game {
 
 enum class UnLockType { None = 0, Gold = 1, Task = 2 };
 
+}  // namespace game
+
 template <>
-struct EnumText<UnLockType> {
+struct engine::EnumText<game::UnLockType> {
     static constexpr std::string_view kName = "UnLockType";
-    static constexpr std::array<std::pair<UnLockType, std::string_view>, 3> kValues{{
-        {UnLockType::None, "None"},
-        {UnLockType::Gold, "Gold"},
-        {UnLockType::Task, "Task"},
+    static constexpr std::array<std::pair<game::UnLockType, std::string_view>, 3> kValues{{
+        {game::UnLockType::None, "None"},
+        {game::UnLockType::Gold, "Gold"},
+        {game::UnLockType::Task, "Task"},
     }};
 };
+
+namespace game {
 
 class RefShop : public RefRecord<RefShop> {
 public:

@@ -7,14 +7,18 @@ namespace game {
 
 enum class RewardType { Coin = 0, Item = 1 };
 
+}  // namespace game
+
 template <>
-struct EnumText<RewardType> {
+struct engine::EnumText<game::RewardType> {
     static constexpr std::string_view kName = "RewardType";
-    static constexpr std::array<std::pair<RewardType, std::string_view>, 2> kValues{{
-        {RewardType::Coin, "Coin"},
-        {RewardType::Item, "Item"},
+    static constexpr std::array<std::pair<game::RewardType, std::string_view>, 2> kValues{{
+        {game::RewardType::Coin, "Coin"},
+        {game::RewardType::Item, "Item"},
     }};
 };
+
+namespace game {
 
 class RefSign : public RefRecord<RefSign> {
 public:

@@ -9,18 +9,22 @@ namespace game {
 // Each value's name is also the save key of its progress counter.
 enum class TaskType { Nothing = 0, SignInDay = 1, GradeNum = 2, BestScore = 3, GameTimes = 4, ReliveTimes = 5 };
 
+}  // namespace game
+
 template <>
-struct EnumText<TaskType> {
+struct engine::EnumText<game::TaskType> {
     static constexpr std::string_view kName = "TaskType";
-    static constexpr std::array<std::pair<TaskType, std::string_view>, 6> kValues{{
-        {TaskType::Nothing, "Nothing"},
-        {TaskType::SignInDay, "SignInDay"},
-        {TaskType::GradeNum, "GradeNum"},
-        {TaskType::BestScore, "BestScore"},
-        {TaskType::GameTimes, "GameTimes"},
-        {TaskType::ReliveTimes, "ReliveTimes"},
+    static constexpr std::array<std::pair<game::TaskType, std::string_view>, 6> kValues{{
+        {game::TaskType::Nothing, "Nothing"},
+        {game::TaskType::SignInDay, "SignInDay"},
+        {game::TaskType::GradeNum, "GradeNum"},
+        {game::TaskType::BestScore, "BestScore"},
+        {game::TaskType::GameTimes, "GameTimes"},
+        {game::TaskType::ReliveTimes, "ReliveTimes"},
     }};
 };
+
+namespace game {
 
 class RefTask : public RefRecord<RefTask> {
 public:

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/enum_text.h"
+
 namespace game {
 
 enum class EnemyWeaponType : int32_t {
@@ -16,6 +18,25 @@ enum class EnemyWeaponType : int32_t {
     Cannon = 6,
     DoubleAxe = 7,
 };
+
+}  // namespace game
+
+template <>
+struct engine::EnumText<game::EnemyWeaponType> {
+    static constexpr std::string_view kName = "EnemyWeaponType";
+    static constexpr std::array<std::pair<game::EnemyWeaponType, std::string_view>, 8> kValues{{
+        {game::EnemyWeaponType::None, "None"},
+        {game::EnemyWeaponType::BaseBall, "BaseBall"},
+        {game::EnemyWeaponType::Plunger, "Plunger"},
+        {game::EnemyWeaponType::Gun, "Gun"},
+        {game::EnemyWeaponType::CrossBow, "CrossBow"},
+        {game::EnemyWeaponType::Shield, "Shield"},
+        {game::EnemyWeaponType::Cannon, "Cannon"},
+        {game::EnemyWeaponType::DoubleAxe, "DoubleAxe"},
+    }};
+};
+
+namespace game {
 
 std::string EnemyWeaponTypeName(EnemyWeaponType type);
 

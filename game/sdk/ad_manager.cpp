@@ -1,5 +1,6 @@
 #include "game/sdk/ad_manager.h"
 
+#include <optional>
 #include <utility>
 
 #include "engine/assets/component_registry.h"
@@ -43,20 +44,15 @@ void AdManager::SetMode(AdMode mode) { ModeSlot() = mode; }
 AdMode AdManager::Mode() { return ModeSlot(); }
 
 bool AdManager::ParseMode(std::string_view text, AdMode& out) {
-    if (text == "simulated") out = AdMode::Simulated;
-    else if (text == "instant") out = AdMode::Instant;
-    else if (text == "none") out = AdMode::None;
-    else return false;
+    std::optional<AdMode> mode = engine::EnumFromExactName<AdMode>(text);
+    if (!mode) return false;
+    out = *mode;
     return true;
 }
 
 const char* AdManager::ModeName(AdMode mode) {
-    switch (mode) {
-        case AdMode::Simulated: return "simulated";
-        case AdMode::Instant: return "instant";
-        case AdMode::None: return "none";
-    }
-    return "simulated";
+    std::string_view name = engine::EnumName(mode);
+    return name.empty() ? "simulated" : name.data();
 }
 
 void AdManager::OnSingletonAwake() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/enum_text.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/ref.h"
 #include "game/core/singleton_mono.h"
@@ -23,6 +24,20 @@ namespace game {
 // Simulated: the panel (the default). Instant: a reward on the next frame and no
 // interstitials. None: no advertisement is ever available.
 enum class AdMode { Simulated, Instant, None };
+
+}  // namespace game
+
+template <>
+struct engine::EnumText<game::AdMode> {
+    static constexpr std::string_view kName = "AdMode";
+    static constexpr std::array<std::pair<game::AdMode, std::string_view>, 3> kValues{{
+        {game::AdMode::Simulated, "simulated"},
+        {game::AdMode::Instant, "instant"},
+        {game::AdMode::None, "none"},
+    }};
+};
+
+namespace game {
 
 class AdManager : public SingletonMonoBehavior<AdManager> {
     FF_COMPONENT(AdManager)

@@ -4,24 +4,9 @@
 
 namespace game {
 
-std::string BonusTypeName(BonusType type) {
-    switch (type) {
-        case BonusType::None: return "None";
-        case BonusType::Invulnerability: return "Invulnerability";
-        case BonusType::IncreasingGloves: return "IncreasingGloves";
-        case BonusType::RandomWeapon: return "RandomWeapon";
-    }
-    return std::to_string(static_cast<int32_t>(type));
-}
+std::string BonusTypeName(BonusType type) { return engine::EnumNameOrNumber(type); }
 
-std::string BonusStateName(BonusState state) {
-    switch (state) {
-        case BonusState::None: return "None";
-        case BonusState::Use: return "Use";
-        case BonusState::NotUse: return "NotUse";
-    }
-    return std::to_string(static_cast<int32_t>(state));
-}
+std::string BonusStateName(BonusState state) { return engine::EnumNameOrNumber(state); }
 
 // Bus arguments of this type show in the trace by name.
 [[maybe_unused]] static const bool kBonusTypeJson = [] {

@@ -4,23 +4,6 @@
 
 namespace game {
 
-// Templates write the enumerations by name ("Modal", "ScaleAndAlpha").
-[[maybe_unused]] static const bool kWindowTypeNames = engine::RegisterEnum<WindowType>({
-    {"Normal", WindowType::Normal},
-    {"Modal", WindowType::Modal},
-    {"Tips", WindowType::Tips},
-    {"System", WindowType::System},
-});
-
-[[maybe_unused]] static const bool kOpenAnimTypeNames = engine::RegisterEnum<OpenAnimType>({
-    {"None", OpenAnimType::None},
-    {"Position", OpenAnimType::Position},
-    {"Scale", OpenAnimType::Scale},
-    {"Alpha", OpenAnimType::Alpha},
-    {"ScaleAndAlpha", OpenAnimType::ScaleAndAlpha},
-    {"Custom", OpenAnimType::Custom},
-});
-
 REGISTER_COMPONENT(WindowInfo)
     .Field("windowType", &WindowInfo::windowType)
     .Field("animType", &WindowInfo::animType)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/core/enum_text.h"
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 
@@ -12,7 +13,39 @@ namespace game {
 // The display layer; each maps to one canvas of the interface root.
 enum class WindowType : int32_t { Normal = 0, Modal = 1, Tips = 2, System = 3 };
 
+}  // namespace game
+
+template <>
+struct engine::EnumText<game::WindowType> {
+    static constexpr std::string_view kName = "WindowType";
+    static constexpr std::array<std::pair<game::WindowType, std::string_view>, 4> kValues{{
+        {game::WindowType::Normal, "Normal"},
+        {game::WindowType::Modal, "Modal"},
+        {game::WindowType::Tips, "Tips"},
+        {game::WindowType::System, "System"},
+    }};
+};
+
+namespace game {
+
 enum class OpenAnimType : int32_t { None = 0, Position = 1, Scale = 2, Alpha = 3, ScaleAndAlpha = 4, Custom = 5 };
+
+}  // namespace game
+
+template <>
+struct engine::EnumText<game::OpenAnimType> {
+    static constexpr std::string_view kName = "OpenAnimType";
+    static constexpr std::array<std::pair<game::OpenAnimType, std::string_view>, 6> kValues{{
+        {game::OpenAnimType::None, "None"},
+        {game::OpenAnimType::Position, "Position"},
+        {game::OpenAnimType::Scale, "Scale"},
+        {game::OpenAnimType::Alpha, "Alpha"},
+        {game::OpenAnimType::ScaleAndAlpha, "ScaleAndAlpha"},
+        {game::OpenAnimType::Custom, "Custom"},
+    }};
+};
+
+namespace game {
 
 class WindowInfo : public engine::Component {
     FF_COMPONENT(WindowInfo)

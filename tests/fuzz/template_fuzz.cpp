@@ -16,9 +16,18 @@
 #include "engine/scene/layers.h"
 #include "engine/scene/scene.h"
 
-namespace {
-
 enum class FuzzKind { A, B };
+
+template <>
+struct engine::EnumText<FuzzKind> {
+    static constexpr std::string_view kName = "FuzzKind";
+    static constexpr std::array<std::pair<FuzzKind, std::string_view>, 2> kValues{{
+        {FuzzKind::A, "A"},
+        {FuzzKind::B, "B"},
+    }};
+};
+
+namespace {
 
 // Every kind of field the codecs know, references included.
 class FuzzProbe : public engine::Component {
@@ -42,7 +51,6 @@ public:
     std::shared_ptr<const engine::Material> material;
 };
 
-[[maybe_unused]] const bool kKindNames = engine::RegisterEnum<FuzzKind>({{"A", FuzzKind::A}, {"B", FuzzKind::B}});
 
 REGISTER_COMPONENT(FuzzProbe)
     .Field("f", &FuzzProbe::f)

@@ -14,6 +14,19 @@ namespace probes {
 
 enum class Mood { Calm = 0, Angry = 3 };
 
+}  // namespace probes
+
+template <>
+struct engine::EnumText<probes::Mood> {
+    static constexpr std::string_view kName = "Mood";
+    static constexpr std::array<std::pair<probes::Mood, std::string_view>, 2> kValues{{
+        {probes::Mood::Calm, "Calm"},
+        {probes::Mood::Angry, "Angry"},
+    }};
+};
+
+namespace probes {
+
 // Lifecycle lines, "<label>:Awake target=<name>" and so on, in call order.
 inline std::vector<std::string>& Journal() {
     static std::vector<std::string> lines;
@@ -59,8 +72,6 @@ public:
 class Unlisted : public engine::Component {
     FF_COMPONENT(TestUnlisted)
 };
-
-[[maybe_unused]] inline const bool kMoodNames = engine::RegisterEnum<Mood>({{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
 
 [[maybe_unused]] inline auto& kProbeRegistration = engine::RegisterComponent<Probe>()
                                                        .Field("mass", &Probe::mass)

@@ -144,7 +144,7 @@ TEST_F(ParticleMgrTest, TheRecycleTimerSurvivesTheEffectsDeactivation) {
 // The shipped effects: every ParticleType but None has a template that loads, plays and returns.
 TEST(ShippedParticlesTest, EveryEffectLoadsPlaysAndReturns) {
     LogCapture log;
-    for (const auto& [type, name] : EnumText<ParticleType>::kValues) {
+    for (const auto& [type, name] : engine::EnumText<ParticleType>::kValues) {
         if (type == ParticleType::None) continue;
         SCOPED_TRACE(std::string(name));
         GameObject* fx = ParticleMgr::Instance().CreateParticle(type, Vec3(0));

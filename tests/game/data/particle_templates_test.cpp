@@ -28,7 +28,7 @@ TEST(ParticleTemplatesTest, CommittedFilesMatchTheGenerator) {
 }
 
 TEST(ParticleTemplatesTest, EveryEffectNameHasATemplateWhoseRootOutlastsItsChildren) {
-    for (const auto& [type, name] : EnumText<ParticleType>::kValues) {
+    for (const auto& [type, name] : engine::EnumText<ParticleType>::kValues) {
         if (type == ParticleType::None) continue;
         SCOPED_TRACE(std::string(name));
         auto tpl = engine::Assets::Load<engine::Template>("Prefab/Particles/" + std::string(name));
