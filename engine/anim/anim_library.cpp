@@ -12,7 +12,7 @@ namespace {
 
 // Paths that failed, by kind, so each failure is logged once.
 std::unique_ptr<std::unordered_set<std::string>>& Failed() {
-    static std::unique_ptr<std::unordered_set<std::string>> failed;
+    static auto& failed = *new std::unique_ptr<std::unordered_set<std::string>>;  // never destroyed: see Singletons
     if (!failed) {
         failed = std::make_unique<std::unordered_set<std::string>>();
         Singletons::Register([] { Failed().reset(); });

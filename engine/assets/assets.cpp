@@ -19,7 +19,7 @@ struct Store {
 };
 
 std::unique_ptr<Store>& Slot() {
-    static std::unique_ptr<Store> store;
+    static auto& store = *new std::unique_ptr<Store>;  // never destroyed: see Singletons
     return store;
 }
 

@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 std::vector<std::function<void()>>& Resets() {
-    static std::vector<std::function<void()>> resets;
+    static auto& resets = *new std::vector<std::function<void()>>;
     return resets;
 }
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 uint64_t gWorldSerial = 0;
 
 std::unique_ptr<ScenePhysics>& Slot() {
-    static std::unique_ptr<ScenePhysics> slot;
+    static auto& slot = *new std::unique_ptr<ScenePhysics>;  // never destroyed: see Singletons
     return slot;
 }
 

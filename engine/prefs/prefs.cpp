@@ -27,7 +27,7 @@ struct Prefs::Stored {
 namespace {
 
 std::unique_ptr<Prefs>& InstanceSlot() {
-    static std::unique_ptr<Prefs> instance;
+    static auto& instance = *new std::unique_ptr<Prefs>;  // never destroyed: see Singletons
     return instance;
 }
 

@@ -7,7 +7,7 @@
 namespace engine {
 namespace {
 std::unique_ptr<Scene>& CurrentSlot() {
-    static std::unique_ptr<Scene> current;
+    static auto& current = *new std::unique_ptr<Scene>;  // never destroyed: see Singletons
     return current;
 }
 // While the current scene is being torn down, callbacks asking for it still get it.

@@ -17,7 +17,7 @@ namespace engine {
 namespace {
 
 std::unique_ptr<TweenManager>& Slot() {
-    static std::unique_ptr<TweenManager> slot;
+    static auto& slot = *new std::unique_ptr<TweenManager>;  // never destroyed: see Singletons
     return slot;
 }
 

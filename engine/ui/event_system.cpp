@@ -17,7 +17,7 @@ namespace engine {
 namespace {
 
 std::unique_ptr<EventSystem>& Slot() {
-    static std::unique_ptr<EventSystem> slot;
+    static auto& slot = *new std::unique_ptr<EventSystem>;  // never destroyed: see Singletons
     return slot;
 }
 
