@@ -84,6 +84,7 @@ void Application::AfterFrame() {
             const std::string why =
                 platform_->HasGraphics() ? "" : ": it needs a GL context (a window or SDL_VIDEODRIVER=offscreen)";
             Log::Error("screenshot " + s.file + " not written" + why);
+            exitCode = 1;
         }
     }
 }
@@ -93,6 +94,7 @@ void Application::ReportMissedScreenshots() {
         char at[32];
         std::snprintf(at, sizeof at, "%g", static_cast<double>(options_.screenshots[i].atSeconds));
         Log::Error("screenshot " + options_.screenshots[i].file + " not written: the run ended before " + at + " s");
+        exitCode = 1;
     }
 }
 

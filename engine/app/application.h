@@ -20,7 +20,8 @@ public:
 
     // Opens the platform and the trace; false (with the reason logged) if the run cannot start.
     bool Start();
-    // Runs frames until the flags' length is reached or the window closes. Returns the exit code.
+    // Runs frames until the flags' length is reached or the window closes. Returns the exit code:
+    // 1 when the script failed or a screenshot was not written.
     int Run();
     // Runs exactly one frame (a browser build calls this from its animation-frame callback).
     void Frame();

@@ -1,6 +1,7 @@
 #include "game/player/gesture/recognize_tool.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -18,6 +19,12 @@ using nlohmann::json;
 namespace gr = GestureRecognizer;
 
 std::optional<json> ReadJson(const std::string& file) {
+    // A folder opens like a file and only fails once read.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        engine::Log::Error("recognize: cannot open " + file + ": it is a folder, not a JSON file of strokes");
+        return std::nullopt;
+    }
     std::ifstream in(file);
     if (!in) {
         engine::Log::Error("recognize: cannot open " + file);
@@ -27,8 +34,10 @@ std::optional<json> ReadJson(const std::string& file) {
         return json::parse(in);
     } catch (const json::parse_error& e) {
         engine::Log::Error("recognize: " + file + " is not valid JSON: " + e.what());
-        return std::nullopt;
+    } catch (const std::ios_base::failure& e) {
+        engine::Log::Error("recognize: cannot read " + file + ": " + e.what());
     }
+    return std::nullopt;
 }
 
 std::optional<std::vector<gr::GestureLine>> ReadStrokes(const json& root, const std::string& file) {

@@ -39,19 +39,21 @@ Options ThreeFrames(bool headless) {
 }
 
 // A run whose screenshots fail, on a platform with or without a GL context.
-std::vector<std::string> FailedShots(bool headless, bool* hadGraphics) {
+std::vector<std::string> FailedShots(bool headless, bool* hadGraphics, int* exitCode) {
     ScreenshotLog log;
     Application app(ThreeFrames(headless));
     EXPECT_TRUE(app.Start());
     *hadGraphics = app.platform().HasGraphics();
-    app.Run();
+    *exitCode = app.Run();
     return log.errors;
 }
 
 TEST(ApplicationTest, AHeadlessScreenshotAsksForAContext) {
     bool graphics = true;
-    std::vector<std::string> errors = FailedShots(true, &graphics);
+    int code = 0;
+    std::vector<std::string> errors = FailedShots(true, &graphics, &code);
     ASSERT_FALSE(graphics);
+    EXPECT_EQ(code, 1);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], std::string("screenshot ") + kUnwritable +
                              " not written: it needs a GL context (a window or SDL_VIDEODRIVER=offscreen)");
@@ -61,9 +63,11 @@ TEST(ApplicationTest, AHeadlessScreenshotAsksForAContext) {
 TEST(ApplicationTest, AFailedWriteWithAContextIsNotBlamedOnTheContext) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     bool graphics = false;
-    std::vector<std::string> errors = FailedShots(false, &graphics);
+    int code = 0;
+    std::vector<std::string> errors = FailedShots(false, &graphics, &code);
     if (!graphics) GTEST_SKIP() << "no GL context here";
     // The image writer names the path first; the application adds no blame on the context.
+    EXPECT_EQ(code, 1);
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[0], std::string("image: ") + kUnwritable + ": cannot write PNG");
     EXPECT_EQ(errors[1], std::string("screenshot ") + kUnwritable + " not written");

@@ -67,10 +67,11 @@ TEST(RecognizeTool, PrintsOneResultPerStroke) {
 TEST(RecognizeTool, BadFilesFailWithAnErrorAndPrintNothing) {
     struct Case {
         const char* name;
-        const char* text;  // nullptr: the file does not exist
+        const char* text;  // nullptr: the file does not exist; "/": a folder
         const char* error;
     } cases[] = {
         {"missing", nullptr, "cannot open"},
+        {"a folder", "/", "cannot open"},
         {"not json", "[[[0, 0]", "is not valid JSON"},
         {"not an array", R"({"strokes": []})", "(root): expected an array of strokes"},
         {"stroke not an array", "[[[0, 0]], 7]", "[1]: expected an array of [x, y] points"},
@@ -80,8 +81,9 @@ TEST(RecognizeTool, BadFilesFailWithAnErrorAndPrintNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        std::string file =
-            c.text ? folder.Write("strokes.json", c.text).string() : (folder.path / "none.json").string();
+        std::string file = !c.text                    ? (folder.path / "none.json").string()
+                           : std::string(c.text) == "/" ? folder.path.string()
+                                                        : folder.Write("strokes.json", c.text).string();
         std::ostringstream out;
         LogCapture log;
         EXPECT_EQ(RunRecognizeTool(file, out), 1);
