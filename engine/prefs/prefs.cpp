@@ -101,6 +101,7 @@ void Prefs::OpenInMemory() {
     if (!result.connection) Log::Error("prefs: cannot create the in-memory store: " + result.error);
     conn_ = std::move(result.connection);
     file_.clear();
+    readFrom_.clear();
     txDepth_ = 0;
     txFailed_ = false;
 }
@@ -136,6 +137,19 @@ bool Prefs::Open(const fs::path& dir) {
         Log::Warning("prefs: save file " + file.string() + " is damaged (" + result.error + "); moved it to " +
                      moved.string() + " and starting from defaults in a new file");
         result = PrefsConnection::OpenFile(file);
+    }
+    if (!result.connection && !result.damaged && fs::exists(file, ec)) {
+        // A file that can be read but not written still holds the player's progress.
+        auto copy = PrefsConnection::CopyIntoMemory(file);
+        if (copy.connection) {
+            Log::Warning("prefs: cannot write save file " + file.string() + " (" + result.error +
+                         "); the saved progress is read from it, but nothing is written to it and this "
+                         "run's progress is kept in memory only");
+            conn_ = std::move(copy.connection);
+            readFrom_ = file;
+            return false;
+        }
+        result.error += "; reading it: " + copy.error;
     }
     if (!result.connection) {
         Log::Warning("prefs: cannot use save file " + file.string() + " (" + result.error +

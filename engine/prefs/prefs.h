@@ -32,14 +32,17 @@ public:
     // The user's data folder for this game (per-user, per-platform); empty when none is known.
     static std::filesystem::path DefaultDir();
 
-    // Closes the current medium, then opens or creates <dir>/prefs.db. On failure logs a
-    // warning, stays in memory (empty) and returns false.
+    // Closes the current medium, then opens or creates <dir>/prefs.db; true when changes are
+    // saved to it. On failure logs a warning, stays in memory and returns false: starting from
+    // a copy of the file when it can be read but not written (ReadFrom names it), else empty.
     bool Open(const std::filesystem::path& dir);
     // Closes the file; the store goes on in memory, empty.
     void Close();
     bool InMemory() const { return file_.empty(); }
     // The save file in use; empty in memory.
     const std::filesystem::path& FilePath() const { return file_; }
+    // The save file copied into memory because it could not be written; empty otherwise.
+    const std::filesystem::path& ReadFrom() const { return readFrom_; }
 
     // Absent key: the default. A value of another kind, or a failed read: the default and a
     // logged warning.
@@ -81,6 +84,7 @@ private:
 
     std::unique_ptr<PrefsConnection> conn_;
     std::filesystem::path file_;
+    std::filesystem::path readFrom_;
     int txDepth_ = 0;
     bool txFailed_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <ctime>
 #include <system_error>
 
@@ -122,6 +123,75 @@ PrefsConnection::OpenResult PrefsConnection::OpenMemory() {
         return r;
     }
     r.connection = std::move(c);
+    return r;
+}
+
+namespace {
+
+// A file: URI for path; '%', '?' and '#' would otherwise be read as URI syntax.
+std::string FileUri(const fs::path& path, const char* query) {
+    std::string uri = "file:";
+    for (char c : fs::absolute(path).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
+}
+
+}  // namespace
+
+PrefsConnection::OpenResult PrefsConnection::CopyIntoMemory(const fs::path& file) {
+    OpenResult r;
+    auto source = std::unique_ptr<PrefsConnection>(new PrefsConnection);
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    // A write-ahead log left by a run that was killed is read with the file. Without its
+    // shared-memory index, and no way to make one, SQLite cannot read a log; the file is then
+    // read alone as it stands (a cleanly closed save has no log).
+    int rc = sqlite3_open_v2(FileUri(file, "mode=ro").c_str(), &source->db, flags, nullptr);
+    std::string check;
+    if (rc == SQLITE_OK) rc = Exec(source->db, "PRAGMA quick_check", &check);
+    if (rc != SQLITE_OK && !IsDamage(rc)) {
+        sqlite3_close(source->db);
+        source->db = nullptr;
+        rc = sqlite3_open_v2(FileUri(file, "immutable=1").c_str(), &source->db, flags, nullptr);
+        if (rc == SQLITE_OK) rc = Exec(source->db, "PRAGMA quick_check", &check);
+    }
+    if (rc == SQLITE_OK && check != "ok") {
+        r.error = "integrity check: " + check;
+        r.damaged = true;
+        return r;
+    }
+    if (rc != SQLITE_OK) {
+        r.error = source->LastError();
+        r.damaged = IsDamage(rc);
+        return r;
+    }
+    auto copy = std::unique_ptr<PrefsConnection>(new PrefsConnection);
+    rc = sqlite3_open_v2(":memory:", &copy->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(copy->db, "main", source->db, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(copy->db);
+        } else {
+            sqlite3_backup_step(backup, -1);
+            rc = sqlite3_backup_finish(backup);
+        }
+    }
+    // A file made by an older build may lack the table; the copy is the game's store either way.
+    if (rc == SQLITE_OK)
+        rc = Exec(copy->db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
+    if (rc == SQLITE_OK) rc = copy->Prepare();
+    if (rc != SQLITE_OK) {
+        r.error = copy->LastError();
+        r.damaged = IsDamage(rc);
+        return r;
+    }
+    r.connection = std::move(copy);
     return r;
 }
 

@@ -23,6 +23,9 @@ public:
     // proves it writable. The file is never truncated or rewritten here.
     static OpenResult OpenFile(const std::filesystem::path& file);
     static OpenResult OpenMemory();
+    // Reads the file without writing anything beside it (for a file or folder that denies
+    // writes), checks it and copies it into a new in-memory database.
+    static OpenResult CopyIntoMemory(const std::filesystem::path& file);
 
     ~PrefsConnection();
     PrefsConnection(const PrefsConnection&) = delete;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -331,44 +332,116 @@ TEST_F(PrefsTest, AFolderThatCannotBeCreatedKeepsTheGameRunningInMemory) {
 }
 
 // Root ignores permission bits, so the check runs in a child that drops to an ordinary user.
-// Exit codes: 0 as expected, 1 opened the file anyway, 2 no warning, 3 a default was wrong.
+// Exit codes: 0 as expected, 1 the file was taken for writing, 2 no warning, 3 the saved value
+// was not read, 4 a change made in memory did not read back.
 [[noreturn]] void OpenReadOnlyAsUser(const fs::path& dir) {
     Log::SetStderr(false);
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(5);
     Warnings w;
     Prefs p;
-    if (p.Open(dir) || !p.InMemory()) _exit(1);
-    if (!w.Any("kept in memory only")) _exit(2);
-    if (p.GetInt("LEVEL", 1) != 1) _exit(3);
-    p.SetInt("LEVEL", 9);
-    _exit(p.GetInt("LEVEL", 1) == 9 ? 0 : 3);
+    if (p.Open(dir) || !p.InMemory() || p.ReadFrom() != dir / std::string(Prefs::kFileName)) _exit(1);
+    if (!w.Any("the saved progress is read from it, but nothing is written to it")) _exit(2);
+    if (p.GetInt("LEVEL", 1) != 17 || p.GetString("name") != "saved") _exit(3);
+    p.SetInt("LEVEL", 18);
+    _exit(p.GetInt("LEVEL", 1) == 18 ? 0 : 4);
 }
 
-TEST_F(PrefsTest, AnUnwritableSaveFolderStartsFromDefaultsAndLeavesThePlayersFileAlone) {
+std::map<std::string, std::string> FolderBytes(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = ReadBytes(e.path());
+    return files;
+}
+
+// A save whose last writes are still in the write-ahead log, as a run killed in mid-play
+// leaves it: the files are copied while the writer's connection is open.
+void WriteKilledRunSave(const fs::path& dir) {
+    const fs::path live = dir.string() + "-live";
+    fs::create_directories(live);
     {
         Prefs p;
-        ASSERT_TRUE(p.Open(dir));
-        p.SetInt("LEVEL", 17);
+        ASSERT_TRUE(p.Open(live));
     }
-    const std::string before = ReadBytes(File());
-    fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((live / std::string(Prefs::kFileName)).c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA wal_autocheckpoint=0;"
+                           "INSERT OR REPLACE INTO prefs VALUES ('LEVEL', 17), ('name', 'saved');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    fs::create_directories(dir);
+    for (const auto& e : fs::directory_iterator(live)) fs::copy_file(e.path(), dir / e.path().filename());
+    sqlite3_close(db);
+    fs::remove_all(live);
+    ASSERT_TRUE(fs::exists(dir / "prefs.db-wal"));
+}
+
+TEST_F(PrefsTest, ASaveThatCannotBeWrittenIsReadAndLeftExactlyAsItWas) {
+    constexpr auto kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    constexpr auto kExec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    struct Case {
+        const char* name;
+        bool killedRun;   // the last writes are still in the write-ahead log
+        bool fileLocked;  // the files deny writing
+        bool folderLocked;
+    } cases[] = {
+        {"file and folder read-only", false, true, true},
+        {"folder read-only", false, false, true},
+        {"file read-only", false, true, false},
+        {"a killed run's log in a read-only folder", true, true, true},
+    };
+    fs::permissions(dir, kReadOnly | kExec, fs::perm_options::add);  // the ordinary user reaches the saves
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path save = dir / c.name;
+        if (c.killedRun) {
+            WriteKilledRunSave(save);
+        } else {
+            Prefs p;
+            ASSERT_TRUE(p.Open(save));
+            p.SetInt("LEVEL", 17);
+            p.SetString("name", "saved");
+        }
+        const auto before = FolderBytes(save);
+        if (c.fileLocked) {
+            for (const auto& e : fs::directory_iterator(save)) fs::permissions(e.path(), kReadOnly);
+        }
+        if (c.folderLocked) fs::permissions(save, kReadOnly | kExec);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) OpenReadOnlyAsUser(save);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(FolderBytes(save), before) << "a file was changed, added or removed";
+
+        fs::permissions(save, fs::perms::owner_all, fs::perm_options::add);
+        for (const auto& e : fs::directory_iterator(save)) fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+        Prefs p;
+        ASSERT_TRUE(p.Open(save));
+        EXPECT_EQ(p.GetInt("LEVEL", 1), 17) << "the change made in memory reached the file";
+    }
+}
+
+TEST_F(PrefsTest, AnUnwritableFolderWithoutASaveStartsFromDefaults) {
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) OpenReadOnlyAsUser(dir);
+    if (child == 0) {
+        Log::SetStderr(false);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(5);
+        Warnings w;
+        Prefs p;
+        if (p.Open(dir) || !p.InMemory() || !p.ReadFrom().empty()) _exit(1);
+        if (!w.Any("kept in memory only")) _exit(2);
+        _exit(p.GetInt("LEVEL", 1) == 1 ? 0 : 3);
+    }
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadBytes(File()), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-    fs::permissions(File(), fs::perms::owner_write, fs::perm_options::add);
-    Prefs p;
-    ASSERT_TRUE(p.Open(dir));
-    EXPECT_EQ(p.GetInt("LEVEL", 1), 17);
+    EXPECT_TRUE(fs::is_empty(dir));
 }
 
 TEST_F(PrefsTest, CloseReturnsToAnEmptyStoreInMemory) {
