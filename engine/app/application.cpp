@@ -27,6 +27,8 @@ bool Application::Start() {
     Random::Seed(options_.seed.value_or(0x5EED));
     PlatformConfig config;
     config.headless = options_.headless;
+    // A --dt run's frames are simulated time: waiting for the display would only slow it.
+    config.capWithoutVsync = !options_.fixedFrameTime;
     if (options_.width > 0) {
         config.width = options_.width;
         config.height = options_.height;

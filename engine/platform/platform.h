@@ -17,7 +17,11 @@ struct PlatformConfig {
     int height = 960;
     // No window, no GL: the null renderer draws nothing.
     bool headless = false;
+    // Follow the display's refresh: vsync, and where vsync is missing or has no effect, wait
+    // out the rest of each refresh after the present.
     bool vsync = true;
+    // The waiting half of that; off for runs that step a fixed frame time as fast as they can.
+    bool capWithoutVsync = true;
 };
 
 struct SurfaceSize {
@@ -33,7 +37,8 @@ public:
     virtual bool HasGraphics() const = 0;
     // Drains pending device events without waiting; call once per frame.
     virtual void PollEvents(InputFrame& frame) = 0;
-    // Shows the frame drawn since the last call (no-op without a window).
+    // Shows the frame drawn since the last call (no-op without a window); in a window, returns
+    // at the display's pace (see PlatformConfig::vsync).
     virtual void Present() = 0;
     virtual SurfaceSize DrawableSize() const = 0;
     // Monotonic real time in seconds since the platform started.

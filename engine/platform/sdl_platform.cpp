@@ -1,6 +1,8 @@
 #include "engine/platform/sdl_platform.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "engine/core/log.h"
 
@@ -49,10 +51,31 @@ bool SdlPlatform::Open(const PlatformConfig& config) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
     startCounter_ = SDL_GetPerformanceCounter();
+    StartPacing(config);
     UpdateSizes();
     return true;
+}
+
+double SdlPlatform::RefreshHz() const {
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+void SdlPlatform::StartPacing(const PlatformConfig& config) {
+    if (!config.vsync) {
+        SDL_GL_SetSwapInterval(0);
+        return;
+    }
+    const bool vsync = SDL_GL_SetSwapInterval(1) == 0;
+    if (!config.capWithoutVsync) return;
+    pacer_.emplace(RefreshHz(), vsync);
+    if (!vsync) {
+        Log::Info("platform: no vsync (" + std::string(SDL_GetError()) + "); frames are capped at " +
+                  std::to_string(static_cast<int>(pacer_->refreshHz() + 0.5)) + " a second");
+    }
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -78,7 +101,16 @@ void SdlPlatform::PollEvents(InputFrame& frame) {
     }
 }
 
-void SdlPlatform::Present() { SDL_GL_SwapWindow(window_); }
+void SdlPlatform::Present() {
+    SDL_GL_SwapWindow(window_);
+    if (!pacer_) return;
+    const double wait = pacer_->AfterPresent(NowSeconds());
+    if (pacer_->JustStartedCapping()) {
+        Log::Info("platform: vsync has no effect here; frames are capped at " +
+                  std::to_string(static_cast<int>(pacer_->refreshHz() + 0.5)) + " a second");
+    }
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
 
 SurfaceSize SdlPlatform::DrawableSize() const {
     int w = 0, h = 0;

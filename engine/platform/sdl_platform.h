@@ -5,7 +5,9 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 
+#include "engine/platform/frame_pacer.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl_input.h"
 
@@ -30,10 +32,13 @@ private:
     SdlPlatform() = default;
     bool Open(const PlatformConfig& config);
     void UpdateSizes();
+    void StartPacing(const PlatformConfig& config);
+    double RefreshHz() const;
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     SdlInputTranslator input_;
+    std::optional<FramePacer> pacer_;  // none: the swap alone paces (or nothing does)
     uint64_t startCounter_ = 0;
     bool videoInitialised_ = false;
 };
