@@ -416,7 +416,8 @@ TEST_F(PrefsTest, ASaveThatCannotBeWrittenIsReadAndLeftExactlyAsItWas) {
         EXPECT_EQ(FolderBytes(save), before) << "a file was changed, added or removed";
 
         fs::permissions(save, fs::perms::owner_all, fs::perm_options::add);
-        for (const auto& e : fs::directory_iterator(save)) fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+        for (const auto& e : fs::directory_iterator(save))
+            fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
         Prefs p;
         ASSERT_TRUE(p.Open(save));
         EXPECT_EQ(p.GetInt("LEVEL", 1), 17) << "the change made in memory reached the file";
