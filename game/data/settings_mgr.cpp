@@ -1,12 +1,13 @@
 #include "game/data/settings_mgr.h"
 
 #include "engine/audio/haptics.h"
+#include "engine/core/trace.h"
 #include "game/data/local_save.h"
 #include "game/data/sound_mgr.h"
 
 namespace game {
 
-std::string ToString(SoundType type) { return std::to_string(static_cast<int>(type)); }
+std::string ToString(SoundType type) { return engine::EnumNameOrNumber(type); }
 
 bool SettingsMgr::OpenMusic() const { return LocalSave::GetBool(MUSIC_KEY, true); }
 void SettingsMgr::SetOpenMusic(bool on) { LocalSave::SetBool(MUSIC_KEY, on); }
@@ -19,8 +20,14 @@ void SettingsMgr::PlaySound(SoundType type, bool isBGMusic) {
     else SoundMgr::Instance()->PlaySound(ToString(type));
 }
 
+void SettingsMgr::StopMusic() {
+    if (SoundMgr* mgr = SoundMgr::Instance()) mgr->StopMusic();
+}
+
 void SettingsMgr::PlayVibrate() {
-    if (OpenVirate()) engine::Haptics::Vibrate();
+    if (!OpenVirate()) return;
+    engine::Trace::Write("vibrate");
+    engine::Haptics::Vibrate();
 }
 
 }  // namespace game

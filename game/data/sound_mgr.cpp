@@ -2,6 +2,7 @@
 
 #include "engine/assets/component_registry.h"
 #include "engine/core/time.h"
+#include "engine/core/trace.h"
 #include "game/data/local_asset_mgr.h"
 
 namespace game {
@@ -33,6 +34,11 @@ void SoundMgr::PlayMusic(const std::string& _name) {
     bgSource->clip = clip;
     bgSource->loop = true;
     bgSource->Play();
+    engine::Trace::Write("sound", {{"name", _name}});
+}
+
+void SoundMgr::StopMusic() {
+    if (engine::AudioSource* bg = bgSource.get()) bg->Stop();
 }
 
 void SoundMgr::PlaySound(const std::string& _name) {
@@ -43,6 +49,7 @@ void SoundMgr::PlaySound(const std::string& _name) {
     if (!clip) return;
     EnsureSources();
     soundSource->PlayOneShot(clip);
+    engine::Trace::Write("sound", {{"name", _name}});
 }
 
 float SoundMgr::GetMusicLength() const {

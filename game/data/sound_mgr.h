@@ -1,5 +1,6 @@
 // Plays background music and one-shot sounds loaded by name from "Sound/", with a per-sound
-// repeat guard in game time. A singleton scene component on the entry object.
+// repeat guard in game time. A singleton scene component on the entry object. Every sound and
+// music it starts writes a "sound" trace line, whether or not an output device listens.
 #pragma once
 
 #include <map>
@@ -28,6 +29,8 @@ public:
     // Plays "Sound/" + _name once on soundSource (overlapping allowed) unless the same name
     // played less than playCD ago; a skipped request leaves the record alone.
     void PlaySound(const std::string& _name);
+    // Stops the music; the next PlayMusic starts it again.
+    void StopMusic();
     // Seconds of the current music clip; 0 without one.
     float GetMusicLength() const;
     // Volume of the music or of the sounds: vol, or 0 when close.

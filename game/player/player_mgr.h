@@ -90,6 +90,7 @@ public:
     engine::Ref<engine::Camera> camera;  // the user-interface camera
     LineProxy* line = nullptr;  // the current stroke's line, one of lineProxyList
     engine::Vec2 lastInputPos{0};  // pixels, last accepted sample
+    int samplesSinceStep = 0;      // samples taken since then: the stroke time the step took
     engine::Vec3 lastPos{0};       // world, last path point
     engine::Vec3 lastHitPos{0};    // world, surface point of the last accepted sample
     engine::Vec3 lastMovePos{0};   // unit direction of the last accepted drag step

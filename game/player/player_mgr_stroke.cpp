@@ -12,6 +12,7 @@
 #include "engine/ui/pointer_event.h"
 #include "game/core/co_delegator.h"
 #include "game/data/object_pool.h"
+#include "game/data/sound_cue_mgr.h"
 #include "game/player/player_item_view.h"
 #include "game/player/player_mgr.h"
 #include "game/player/recognizer_component.h"
@@ -61,6 +62,7 @@ void PlayerMgr::OnCtrlDown(const Args& args) {
 
 void PlayerMgr::CheckDown(engine::Vec2 dataPoint) {
     lastInputPos = dataPoint;
+    samplesSinceStep = 0;
     std::optional<engine::Vec3> hit = CheckHit(dataPoint);
     if (!hit) return;
     lastHitPos = *hit;
@@ -89,6 +91,7 @@ void PlayerMgr::DragSample(engine::Vec2 p) {
         CheckDown(p);
         return;
     }
+    ++samplesSinceStep;
     if (glm::distance(lastInputPos, p) <= LIMIT_DRAW) return;
     DragStep(p, *hit);
 }
@@ -96,8 +99,12 @@ void PlayerMgr::DragSample(engine::Vec2 p) {
 void PlayerMgr::DragStep(engine::Vec2 p, const engine::Vec3& hit) {
     engine::Vec3 d = engine::math::Normalized(hit - lastHitPos);
     lastMovePos = d;
-    if (CanMove && itemView) itemView->MoveToTarget({d.x, d.y});
+    if (CanMove && itemView) {
+        itemView->MoveToTarget({d.x, d.y});
+        SoundCueMgr::Instance().Fling(glm::distance(lastInputPos, p), samplesSinceStep * StrokeSampler::kInterval);
+    }
     lastInputPos = p;
+    samplesSinceStep = 0;
     lastHitPos = hit;
     AddLinePos(hit);
     IsPlayerMove = true;
@@ -188,10 +195,20 @@ engine::Routine PlayerMgr::RecognizeShape() {
 
 void PlayerMgr::RecognizeCallBack(const std::string& id, const std::vector<engine::Vec2>&) {
     if (!itemView || id.empty()) return;
+    SoundCueMgr& cues = SoundCueMgr::Instance();
     switch (DrawTypeForId(id)) {
-        case DrawType::Circle: itemView->SkillCirecle(); break;
-        case DrawType::Triangle: itemView->SkillTriangle(); break;
-        case DrawType::TriangleDown: itemView->SkillTriangleDown(); break;
+        case DrawType::Circle:
+            cues.SkillCircle();
+            itemView->SkillCirecle();
+            break;
+        case DrawType::Triangle:
+            cues.SkillTriangle();
+            itemView->SkillTriangle();
+            break;
+        case DrawType::TriangleDown:
+            cues.SkillTriangleDown();
+            itemView->SkillTriangleDown();
+            break;
         case DrawType::None: break;
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "game/battle/battle_mgr.h"
+#include "game/data/sound_cue_mgr.h"
 #include "game/ui/battle_window.h"
 #include "game/ui/game_over_window.h"
 #include "game/ui/loading_window.h"
@@ -37,6 +38,7 @@ void GameStateMgr::SwitchState(GameState state) {
         case GameState::GameOver: windows.OpenWindow<GameOverWindow>(); break;
         default: engine::Log::Error("Undefined:" + GameStateName(state)); break;
     }
+    SoundCueMgr::Instance().OnGameState(state);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/root/game_state_mgr.h"
 #include "game/data/ref_data_mgr.h"
 #include "game/enemy/enemy_mgr.h"
+#include "game/data/sound_cue_mgr.h"
 #include "game/data/sound_mgr.h"
 #include "game/player/player_item_view.h"
 #include "game/player/player_mgr.h"
@@ -40,6 +41,7 @@ void Launch::InitLogic() {
     CurrencyMgr::Instance().Init();
     EnemyMgr::Instance().Init();
     PlayerMgr::Instance().Init();
+    SoundCueMgr::Instance().Init();
     GameStateMgr::Instance().SwitchState(GameState::Main);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/ui_image.h"
 #include "game/core/send.h"
+#include "game/data/sound_cue_mgr.h"
 #include "game/sdk/ad_manager.h"
 #include "game/ui/tool_mgr.h"
 #include "game/ui/util.h"
@@ -56,6 +57,7 @@ void BonusItemView::HideChoose() {
 
 void BonusItemView::OnBtnADClick() {
     if (state_ != BonusState::None) return;
+    SoundCueMgr::Instance().Tap();
     std::weak_ptr<int> alive = alive_;
     AdManager::Instance()->ShowRewardAD("BonusBattle", [this, alive] {
         if (!alive.expired()) Reward();

@@ -5,6 +5,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "game/core/send.h"
+#include "game/data/sound_cue_mgr.h"
 #include "game/ui/tool_mgr.h"
 #include "game/ui/util.h"
 
@@ -29,7 +30,10 @@ void GameOverWindow::SetData(bool isSuccess) {
     ToolMgr::SetSprite(imgFace.get(), isSuccess ? "Success" : "Lose", "UI", false);
 }
 
-void GameOverWindow::OnBtnReStartClick() { Send::SendMsg(SendType::RestartGame); }
+void GameOverWindow::OnBtnReStartClick() {
+    SoundCueMgr::Instance().Tap();
+    Send::SendMsg(SendType::RestartGame);
+}
 
 REGISTER_COMPONENT(GameOverWindow);
 

@@ -100,13 +100,13 @@ TEST_F(SoundMgrTest, SettingsGateSoundAndVibrationAndDefaultToOn) {
     EXPECT_TRUE(settings.OpenVirate());
     settings.SetOpenMusic(false);
     EXPECT_EQ(LocalSave::GetInt("OpenMusic", -1), 0) << "booleans are stored as 0 and 1";
-    settings.PlaySound(SoundType{3});
+    settings.PlaySound(SoundType::Tap);
     EXPECT_EQ(engine::Scene::Current().Find("SoundMgr"), nullptr) << "off: nothing is asked of the sound manager";
     settings.SetOpenMusic(true);
-    settings.PlaySound(SoundType{3});
-    EXPECT_TRUE(log.HasExact(LogLevel::Error, "Failed Load_Music from Sound/3")) << "the sound's name is its number";
-    settings.PlaySound(SoundType{4}, true);
-    EXPECT_TRUE(log.HasExact(LogLevel::Error, "Failed Load_Music from Sound/4"));
+    settings.PlaySound(SoundType::Tap);
+    EXPECT_TRUE(log.HasExact(LogLevel::Error, "Failed Load_Music from Sound/Tap")) << "the sound's name is its clip's";
+    settings.PlaySound(SoundType{99}, true);
+    EXPECT_TRUE(log.HasExact(LogLevel::Error, "Failed Load_Music from Sound/99")) << "a value without a name: its number";
 
     int before = engine::Haptics::RequestCount();
     settings.PlayVibrate();
