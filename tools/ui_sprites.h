@@ -141,6 +141,63 @@ inline Image CloseButton() {
     return im;
 }
 
+// Round settings button with a gear.
+inline Image SettingsButton() {
+    Image im(96, 96);
+    P c{48, 48};
+    std::vector<P> teeth;
+    const int count = 8;
+    for (int i = 0; i < count * 4; ++i) {
+        float a = (i * 0.25f - 0.125f) * 2 * 3.14159265f / count;  // tooth top, flank, root, flank
+        float r = (i % 4 == 0 || i % 4 == 1) ? 29.0f : 21.0f;
+        teeth.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    im.Fill(Circle(c, 44), Solid(kInk));
+    im.Fill(Circle(c, 39), VGradient(9, 87, Hex(0x7d98ff), Hex(0x3a3fc4)));
+    im.Fill(Circle({48, 30}, 26), Fade(Radial({48, 24}, 30, Hex(0xffffff, 0.35f), Hex(0xffffff, 0.0f)), 1.0f));
+    Sdf gear = Subtract(Polygon(teeth), Circle(c, 9));
+    im.Fill(Grow(gear, 3), Solid(Hex(0x1b1f3b, 0.6f)));
+    im.Fill(gear, VGradient(18, 78, Hex(0xffffff), Hex(0xd9defa)));
+    return im;
+}
+
+// A toggle: a green track with the knob on the right, or a grey one with it on the left.
+inline Image Switch(bool on) {
+    Image im(150, 76);
+    Sdf track = RoundRect({75, 38}, {70, 33}, 33);
+    im.Fill(Grow(track, 3), Solid(kInk));
+    im.Fill(track, on ? VGradient(5, 71, Hex(0x8cf56b), Hex(0x23a83a)) : VGradient(5, 71, Hex(0xb9bdd6), Hex(0x7d82a3)));
+    P knob{on ? 110.0f : 40.0f, 38};
+    im.Fill(Circle(knob, 29), Solid(kInk));
+    im.Fill(Circle(knob, 25), VGradient(13, 63, Hex(0xffffff), Hex(0xdfe3f2)));
+    return im;
+}
+
+// A note for the sound row.
+inline Image MusicIcon() {
+    Image im(72, 72);
+    Sdf note = Union(Union(Ellipse({22, 54}, {11, 8}), Ellipse({52, 48}, {11, 8})),
+                     Union(Union(Capsule({31, 54}, {31, 16}, 3.5f), Capsule({61, 48}, {61, 10}, 3.5f)),
+                           Capsule({31, 16}, {61, 10}, 5)));
+    im.Fill(Grow(note, 4), Solid(kInk));
+    im.Fill(note, VGradient(8, 64, Hex(0xffd34a), Hex(0xff8a1a)));
+    return im;
+}
+
+// A phone shaking, for the vibration row.
+inline Image VibrateIcon() {
+    Image im(72, 72);
+    Sdf phone = RoundRect({36, 36}, {14, 24}, 5);
+    im.Fill(Grow(phone, 4), Solid(kInk));
+    im.Fill(phone, VGradient(12, 60, Hex(0x7d98ff), Hex(0x3a3fc4)));
+    im.Fill(RoundRect({36, 34}, {9, 16}, 2), Solid(Hex(0xd6f4ff)));
+    for (float side : {-1.0f, 1.0f}) {
+        im.Fill(Stroke({{36 + side * 22, 24}, {36 + side * 27, 30}, {36 + side * 22, 36}, {36 + side * 27, 42},
+                        {36 + side * 22, 48}}, 2.5f), Solid(kInk));
+    }
+    return im;
+}
+
 inline Image Panel() {
     Image im(620, 760);
     P c{310, 380};
@@ -407,6 +464,11 @@ inline std::vector<SpriteFile> UiSpriteFiles() {
         {"spinner", Spinner},
         {"adPoster", AdPoster},
         {"logo", Logo},
+        {"btnSettings", SettingsButton},
+        {"switchOn", [] { return Switch(true); }},
+        {"switchOff", [] { return Switch(false); }},
+        {"iconMusic", MusicIcon},
+        {"iconVibrate", VibrateIcon},
     };
 }
 

@@ -44,6 +44,14 @@ inline J Stretch() {
              {"anchoredPosition", Pair({0, 0})}};
 }
 
+// Covers the parent and reaches past the portrait canvas, so on a wider screen it also covers
+// the world beside the canvas (masks, close areas, the touch area, the advertisement).
+inline J PastTheCanvas() {
+    J rect = Stretch();
+    rect["sizeDelta"] = Pair({4000, 4000});
+    return rect;
+}
+
 inline J Sprite(const std::string& name, bool raycast = false, const std::string& color = "#ffffffff") {
     return J{{"type", "UiImage"}, {"sprite", "Atlas/UI/" + name}, {"color", color}, {"raycastTarget", raycast}};
 }
@@ -109,8 +117,10 @@ inline J LoadingWindow() {
 
 inline J Offer(const std::string& name, double x, const std::string& icon, const std::string& title) {
     std::vector<J> label = ShadowedLabel("name", {0.5, 0.5}, {0, -78}, {200, 40}, title, 28, "#ffffffff");
+    // The pill below the card belongs to the card's button: a press on it reaches "btn".
+    J pillHit = Node("pillHit", Centre({0, -150}, {180, 56}), {Plain("#00000000", true)});
     J btn = Node("btn", Centre({0, 0}, {210, 280}), {Sprite("bgUnChoose", true), ButtonC()},
-                 {Node("icon", Centre({0, 28}, {128, 128}), {Sprite(icon)}), label[0], label[1]});
+                 {Node("icon", Centre({0, 28}, {128, 128}), {Sprite(icon)}), label[0], label[1], std::move(pillHit)});
     J txt = Node("txt", Centre({0, -150}, {180, 56}), {Sprite("adTag")},
                  {Node("iconAd", Centre({-52, 1}, {48, 48}), {Sprite("iconAd")}),
                   Node("label", Centre({22, 1}, {100, 40}), {Label("FREE", 30)})});
@@ -133,6 +143,7 @@ inline J MainWindow() {
              {Node("label", Centre({0, 8}, {400, 100}), {Label("FIGHT!", 64)})}),
         Node("txtTip", At({0.5, 0}, {0, 70}, {700, 40}),
              {Label("Draw on the screen to fling your fist", 26, "#ffffffdd", false)}),
+        Node("btnSetting", At({1, 1}, {-62, -62}, {96, 96}), {Sprite("btnSettings", true), ButtonC()}),
     };
     return WindowRoot("MainWindow", Info("Normal", "None", 2), std::move(children));
 }
@@ -148,7 +159,7 @@ inline J BattleWindow() {
         effect.push_back(std::move(part));
     }
     std::vector<J> children{
-        Node("imgCtrl", Stretch(), {Plain("#00000000", true), J{{"type", "EventTrigger"}}}),
+        Node("imgCtrl", PastTheCanvas(), {Plain("#00000000", true), J{{"type", "EventTrigger"}}}),
         Node("levelBg", At({0.5, 1}, {0, -110}, {320, 88}), {Sprite("levelBg")}),
         Node("txtLevel", At({0.5, 1}, {0, -110}, {320, 88}), {Label("Level 1", 50)}),
         Node("txtHint", At({0.5, 0}, {0, 60}, {700, 40}),
@@ -174,23 +185,33 @@ inline J GameOverWindow() {
     return WindowRoot("GameOverWindow", Info("Normal", "Scale", 4, true), std::move(children), 0.0);
 }
 
+// One switch of the settings window: icon, name, and the toggle button "btnSwitch".
+inline J SwitchRow(const std::string& name, double y, const std::string& icon, const std::string& title) {
+    return Node(name, Centre({0, y}, {420, 96}), {},
+                {Node("icon", Centre({-172, 0}, {72, 72}), {Sprite(icon)}),
+                 Node("label", Centre({-36, 0}, {190, 56}), {Label(title, 30, "#3a3fc4ff")}),
+                 Node("btnSwitch", Centre({140, 0}, {150, 76}), {Sprite("switchOn", true), ButtonC()})});
+}
+
 inline J SettingWindow() {
     std::vector<J> children{
         Node("panel", Centre({0, 0}, {496, 608}), {Sprite("panelBg", true)}),
         Node("title", Centre({0, 260}, {480, 120}), {Sprite("ribbon")},
              {Node("txtTitle", Centre({0, 7}, {320, 80}), {Label("SETTINGS", 44)})}),
-        Node("txtName", Centre({0, 60}, {420, 60}), {Label("FLINGFIST", 48, "#3a3fc4ff")}),
-        Node("txtVersion", Centre({0, -10}, {420, 40}), {Label("version 1.0", 28, "#5b5f80ff", false)}),
-        Node("txtClose", Centre({0, -200}, {420, 40}), {Label("Tap outside to close", 28, "#5b5f80ff", false)}),
+        SwitchRow("music", 120, "iconMusic", "SOUND"),
+        SwitchRow("vibrate", 10, "iconVibrate", "VIBRATION"),
+        Node("txtName", Centre({0, -105}, {420, 50}), {Label("FLINGFIST", 40, "#3a3fc4ff")}),
+        Node("txtVersion", Centre({0, -150}, {420, 36}), {Label("version 1.0", 26, "#5b5f80ff", false)}),
+        Node("txtClose", Centre({0, -225}, {420, 40}), {Label("Tap outside to close", 28, "#5b5f80ff", false)}),
     };
     return WindowRoot("SettingWindow", Info("Modal", "ScaleAndAlpha", 0, true, true), std::move(children));
 }
 
 // ---- prefabs ----
 
-inline J WindowClose() { return Node("WindowClose", Stretch(), {Plain("#00000000", true), ButtonC()}); }
+inline J WindowClose() { return Node("WindowClose", PastTheCanvas(), {Plain("#00000000", true), ButtonC()}); }
 
-inline J WindowMask() { return Node("WindowMask", Stretch(), {Plain("#0a0c1eb3", true)}); }
+inline J WindowMask() { return Node("WindowMask", PastTheCanvas(), {Plain("#0a0c1eb3", true)}); }
 
 inline J AdPanel() {
     J card = Node("Card", Centre({0, 0}, {640, 900}), {},
@@ -202,7 +223,7 @@ inline J AdPanel() {
                    Node("spinner", Centre({0, -360}, {96, 96}), {Sprite("spinner"), Spin(-200)}),
                    Node("txtCountdown", Centre({0, -360}, {96, 96}), {Label("3", 44)}),
                    Node("btnClose", Centre({280, 410}, {88, 88}), {Sprite("btnClose", true), ButtonC()})});
-    return Node("AdPanel", Stretch(), {Plain("#05060fee", true)}, {std::move(card)});
+    return Node("AdPanel", PastTheCanvas(), {Plain("#05060fee", true)}, {std::move(card)});
 }
 
 inline J UIRoot() {

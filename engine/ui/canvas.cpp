@@ -42,12 +42,12 @@ void Canvas::SetScreenSize(Vec2 pixels) {
 
 Vec2 Canvas::ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
 
-float Canvas::ScaleFactor() { return ScreenSize().x / kReferenceWidth; }
-
-Vec2 Canvas::ReferenceSize() {
+float Canvas::ScaleFactor() {
     Vec2 s = ScreenSize();
-    return {kReferenceWidth, kReferenceWidth * s.y / s.x};
+    return std::min(s.x / kReferenceWidth, s.y / kMinReferenceHeight);
 }
+
+Vec2 Canvas::ReferenceSize() { return {kReferenceWidth, ScreenSize().y / ScaleFactor()}; }
 
 RectF Canvas::rect() const {
     if (IsScreenSpace()) {

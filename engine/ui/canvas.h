@@ -1,5 +1,6 @@
-// ui/canvas: the root of a user-interface tree. A screen-space canvas covers the screen, laid out
-// on a reference width of 750 units (scale = screen width / 750) and drawn in one of four layers;
+// ui/canvas: the root of a user-interface tree. A screen-space canvas is a portrait column laid
+// out on a reference width of 750 units, centred on the screen and drawn in one of four layers: it
+// covers a portrait screen; a wider one shows it whole at a 9:16 height with the world beside it;
 // a world-space canvas sits in the 3D world through its Transform (health bars). Main thread only.
 #pragma once
 
@@ -44,15 +45,18 @@ class Canvas final : public Component {
     FF_COMPONENT(Canvas)
 public:
     static constexpr float kReferenceWidth = 750.0f;
+    // The shortest canvas laid out for (a 9:16 portrait screen); a wider screen keeps this height.
+    static constexpr float kMinReferenceHeight = kReferenceWidth * 16.0f / 9.0f;
 
     // The drawing surface in pixels (engine::Screen, which the frame loop keeps up to date).
     static Vec2 ScreenSize();
     // Sets engine::Screen, rounded to whole pixels; non-positive or non-finite sizes are
     // refused with a warning.
     static void SetScreenSize(Vec2 pixels);
-    // Screen pixels per canvas unit: screen width / 750.
+    // Screen pixels per canvas unit: screen width / 750, or screen height / kMinReferenceHeight on
+    // a screen wider than 9:16, whichever is smaller.
     static float ScaleFactor();
-    // The screen in canvas units: 750 wide, 750 * height / width high.
+    // The canvas in canvas units: 750 wide and as high as the screen (at least kMinReferenceHeight).
     static Vec2 ReferenceSize();
 
     CanvasRenderMode renderMode() const { return renderMode_; }

@@ -8,13 +8,17 @@
 #include "game/battle/level_mgr.h"
 #include "game/core/game_state.h"
 #include "game/core/send.h"
+#include "game/data/sound_cue_mgr.h"
 #include "game/sdk/sdk_bundle.h"
+#include "game/ui/setting_window.h"
 #include "game/ui/util.h"
+#include "game/ui/window_mgr.h"
 
 namespace game {
 
 void MainWindow::InitCtrl() {
     btnStart = Util::GetChildControl<engine::Button>(&gameObject(), "Root/btnStart");
+    btnSetting = Util::GetChildControl<engine::Button>(&gameObject(), "Root/btnSetting");
     upgradeGO_ = Util::GetChildControl<engine::GameObject>(&gameObject(), "Root/boosts/Upgrade");
     bonusList = {BonusType::Invulnerability, BonusType::IncreasingGloves, BonusType::RandomWeapon};
     InitList();
@@ -39,11 +43,13 @@ void MainWindow::OnPreOpen() {
 
 void MainWindow::InitMsg() {
     if (btnStart) btnStart->onClick().AddListener(engine::UiAction<>(this, &MainWindow::OnBtnStartClick));
+    if (btnSetting) btnSetting->onClick().AddListener(engine::UiAction<>(this, &MainWindow::OnBtnSettingClick));
     Send::RegisterMsg(SendType::BeforeBattleBonus, Listen(this, &MainWindow::OnBeforeBattleBonus));
 }
 
 void MainWindow::ClearMsg() {
     if (btnStart) btnStart->onClick().RemoveListener(engine::UiAction<>(this, &MainWindow::OnBtnStartClick));
+    if (btnSetting) btnSetting->onClick().RemoveListener(engine::UiAction<>(this, &MainWindow::OnBtnSettingClick));
     Send::UnregisterMsg(SendType::BeforeBattleBonus, Listen(this, &MainWindow::OnBeforeBattleBonus));
 }
 
@@ -57,9 +63,15 @@ void MainWindow::OnBeforeBattleBonus(const Args&) {
 }
 
 void MainWindow::OnBtnStartClick() {
+    SoundCueMgr::Instance().Tap();
     SDKBundle::OnGameStarted(std::to_string(LevelMgr::Instance().LogLevel()));
     Send::SendMsg(SendType::GameStart);
     SwitchGameState(GameState::Battle);
+}
+
+void MainWindow::OnBtnSettingClick() {
+    SoundCueMgr::Instance().Tap();
+    WindowMgr::Instance().OpenWindow<SettingWindow>();
 }
 
 REGISTER_COMPONENT(MainWindow);

@@ -1,4 +1,5 @@
-// The main menu between battles: the start button and the three pre-battle bonus offers.
+// The main menu between battles: the start button, the three pre-battle bonus offers and the
+// settings button.
 #pragma once
 
 #include <memory>
@@ -28,10 +29,13 @@ public:
     void OnBeforeBattleBonus(const Args& args);
     // Reports the level start, posts GameStart and switches the game to its battle state.
     void OnBtnStartClick();
+    // Opens the settings window.
+    void OnBtnSettingClick();
 
     engine::Transform* upgradeRT() const { return upgradeGO_ ? &upgradeGO_->transform() : nullptr; }
 
     engine::Ref<engine::Button> btnStart;
+    engine::Ref<engine::Button> btnSetting;  // at "Root/btnSetting"
     std::vector<BonusType> bonusList;
     std::vector<std::unique_ptr<BonusItemView>> bonusItemViewList;
 

@@ -47,6 +47,21 @@ TEST_F(EventRoutingTest, HigherCanvasLayerWinsWhateverTheCreationOrder) {
     EXPECT_EQ(journal.lines, (Lines{"system:Down"}));
 }
 
+TEST_F(EventRoutingTest, OnALandscapeScreenPressesMapToTheCentredCanvas) {
+    Screen::SetSize(900, 600);  // 0.45 pixels a unit, the canvas from x 281.25 to 618.75
+    GameObject* corner = Target("corner", &canvas->gameObject(), {0, 0}, {100, 100});
+    auto* rt = corner->GetComponent<RectTransform>();
+    rt->SetAnchors({1, 1}, {1, 1});
+    rt->SetAnchoredPosition({-50, -50});  // the canvas's top-right 100 x 100 units
+    Target("centre", &canvas->gameObject(), {0, 0}, {200, 200});
+    Send(PointerEventKind::Click, {618.75f - 22.5f, 600 - 22.5f});  // 50 units in from the corner
+    Send(PointerEventKind::Click, {450 + 40, 300 - 40});            // 89 units from the centre
+    Send(PointerEventKind::Click, {880, 580});                      // the world beside the canvas
+    Send(PointerEventKind::Click, {630, 590});                      // just right of the canvas
+    EXPECT_EQ(journal.lines, (Lines{"corner:Down", "corner:Up", "corner:Click", "centre:Down", "centre:Up",
+                                    "centre:Click"}));
+}
+
 // What hides an element in front from the pointer, so the one behind gets the press.
 struct PassThroughCase {
     const char* name;

@@ -27,6 +27,46 @@ TEST_F(RectLayoutTest, CanvasIsTheReferenceWidthScaledToTheScreen) {
     ExpectRect(full->ScreenRect(), {0, 0, 1080, 1920}, "stretched");
 }
 
+// Any window shape shows the whole portrait canvas: as wide as the screen on a portrait one,
+// as high as a 9:16 column, centred, on anything wider.
+struct ScreenShapeCase {
+    const char* name;
+    Vec2 screen;
+    float scale;       // pixels per canvas unit
+    RectF canvasOnScreen;  // where a stretched element lands, in pixels
+};
+
+class CanvasShapeCases : public UiFixture, public testing::WithParamInterface<ScreenShapeCase> {};
+
+TEST_P(CanvasShapeCases, TheCanvasStaysWholeAndCentred) {
+    const ScreenShapeCase& c = GetParam();
+    Screen::SetSize(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
+    EXPECT_NEAR(Canvas::ScaleFactor(), c.scale, 1e-4f);
+    EXPECT_FLOAT_EQ(Canvas::ReferenceSize().x, 750.0f) << "always the reference width";
+    RectTransform* full = Element("full", &canvas->gameObject(), {0, 0}, {0, 0});
+    full->StretchToParent();
+    ExpectRect(full->ScreenRect(), c.canvasOnScreen, c.name);
+    // A corner button stays on the screen.
+    RectTransform* corner = Element("corner", &canvas->gameObject(), {0, 0}, {96, 96});
+    corner->SetAnchors({1, 1}, {1, 1});
+    corner->SetAnchoredPosition({-62, -62});
+    RectF r = corner->ScreenRect();
+    EXPECT_GE(r.x, 0.0f);
+    EXPECT_LE(r.x + r.width, c.screen.x + 1e-3f);
+    EXPECT_LE(r.y + r.height, c.screen.y + 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CanvasShapeCases,
+    testing::Values(
+        ScreenShapeCase{"Portrait16by9", {540, 960}, 0.72f, {0, 0, 540, 960}},
+        ScreenShapeCase{"TallPhone", {1080, 2340}, 1.44f, {0, 0, 1080, 2340}},
+        // 600 / 1333.33 = 0.45 pixels a unit: a 337.5-pixel column in the middle.
+        ScreenShapeCase{"Landscape900x600", {900, 600}, 0.45f, {281.25f, 0, 337.5f, 600}},
+        ScreenShapeCase{"Square", {1000, 1000}, 0.75f, {218.75f, 0, 562.5f, 1000}},
+        ScreenShapeCase{"SlightlyWiderThan16by9", {600, 960}, 0.72f, {30, 0, 540, 960}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct LayoutCase {
     const char* name;
     Vec2 anchorMin, anchorMax, pivot, position, size;
@@ -95,8 +135,8 @@ TEST_F(RectLayoutTest, AnchoredElementsFollowAScreenResize) {
     rt->SetAnchors({1, 1}, {1, 1});
     rt->SetPivot({1, 1});
     ExpectRect(rt->ScreenRect(), {650, 1234, 100, 100}, "top right");
-    Screen::SetSize(750, 1000);
-    ExpectRect(rt->ScreenRect(), {650, 900, 100, 100}, "still top right");
+    Screen::SetSize(750, 1500);
+    ExpectRect(rt->ScreenRect(), {650, 1400, 100, 100}, "still top right");
 }
 
 TEST_F(RectLayoutTest, ReHangingKeepsEitherTheAnchoredOrTheWorldPlacement) {

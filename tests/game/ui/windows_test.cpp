@@ -14,6 +14,7 @@
 #include "game/battle/level_mgr.h"
 #include "game/root/game_state_mgr.h"
 #include "game/core/send.h"
+#include "game/data/local_save.h"
 #include "game/sdk/ad_manager.h"
 #include "game/sdk/sdk_bundle.h"
 #include "game/ui/battle_window.h"
@@ -145,6 +146,53 @@ TEST_F(MainWindowBonusTest, RewardForTheSecondOfferWithdrawsTheOthers) {
         EXPECT_TRUE(Offer(i).btnAD->enabled()) << i;
         EXPECT_TRUE(Offer(i).ItemGO()->activeSelf()) << i;
     }
+}
+
+// The green pill under a card is part of the card's button: pressing it takes that bonus.
+TEST_F(MainWindowBonusTest, PressingTheFreePillTakesTheCardsBonus) {
+    Bus bus({SendType::BeforeBattleBonus});
+    Tap(*Offer(2).adGO);
+    RunFrames(2);
+    ASSERT_EQ(bus.Of(SendType::BeforeBattleBonus).size(), 1u);
+    EXPECT_EQ(Arg<BonusType>(bus.Of(SendType::BeforeBattleBonus)[0], 0), BonusType::RandomWeapon);
+    EXPECT_EQ(Offer(2).State(), BonusState::Use);
+    // Once withdrawn, a press on another card's pill does nothing.
+    Tap(*Offer(0).adGO);
+    RunFrames(2);
+    EXPECT_EQ(bus.Of(SendType::BeforeBattleBonus).size(), 1u);
+    EXPECT_EQ(Offer(0).State(), BonusState::NotUse);
+}
+
+TEST_F(MainWindowBonusTest, TheGearOpensTheSettingsWhoseSwitchesFlipTheStoredValues) {
+    ASSERT_TRUE(w->btnSetting);
+    Tap(w->btnSetting->gameObject());
+    SettingWindow* s = SettingWindow::Instance();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->hasOpen);
+    RunFor(0.6f);  // the opening tween
+    ASSERT_TRUE(s->btnMusic && s->btnVibrate);
+    auto image = [](const engine::Ref<engine::Button>& b) {
+        return SpriteName(b->gameObject().GetComponent<engine::UiImage>());
+    };
+    EXPECT_EQ(image(s->btnMusic), "switchOn");
+    EXPECT_EQ(image(s->btnVibrate), "switchOn");
+
+    Tap(s->btnMusic->gameObject());
+    EXPECT_EQ(LocalSave::GetInt("OpenMusic", -1), 0);
+    EXPECT_EQ(image(s->btnMusic), "switchOff");
+    Tap(s->btnVibrate->gameObject());
+    Tap(s->btnVibrate->gameObject());
+    Tap(s->btnVibrate->gameObject());
+    EXPECT_EQ(LocalSave::GetInt("OpenVirate", -1), 0);
+    EXPECT_EQ(image(s->btnVibrate), "switchOff");
+
+    // Reopened, the window shows what is stored.
+    windows().CloseWindow<SettingWindow>();
+    RunFor(0.6f);
+    LocalSave::SetBool("OpenMusic", true);
+    windows().OpenWindow<SettingWindow>();
+    EXPECT_EQ(image(s->btnMusic), "switchOn");
+    EXPECT_EQ(image(s->btnVibrate), "switchOff");
 }
 
 TEST_F(MainWindowBonusTest, WithoutARewardTheOfferStaysAvailable) {
