@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "engine/app/input_recording.h"
 #include "engine/app/standard_frame.h"
 #include "engine/app/options.h"
 #include "engine/platform/platform.h"
@@ -32,6 +34,15 @@ public:
     const InputFrame& input() const { return frame_->input(); }
     SurfaceSize screenSize() const;
 
+    // Adds a pointer event to the input the frame is gathering (the script's steps), so it is
+    // routed and recorded like a device's. Only during runScript; ignored elsewhere.
+    void InjectPointer(const PointerEvent& event);
+    // The recording being replayed (what its run started from); null without --replay.
+    const RecordingStart* replayStart() const { return replay_ ? &replay_->start() : nullptr; }
+    // The save's level counters at the start, for the --record file's start line. Set before
+    // the first frame.
+    void SetStartLevels(int level, int logLevel);
+
     // Called every --probe seconds of real time (the game writes its probe line).
     std::function<void()> onProbe;
     // Steps of a --script file run before each frame's input; false ends the run with an error.
@@ -44,13 +55,26 @@ private:
     void PollInput(InputFrame& input);
     void AfterFrame();
     void ReportMissedScreenshots();
+    bool StartReplay();
+    bool StartRecording();
+    void FeedReplay(InputFrame& input);
+    void RecordFrame(const InputFrame& input);
+    void PaceReplay();
 
     Options options_;
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<StandardFrame> frame_;
+    InputFrame* gathering_ = nullptr;  // the frame's input while PollInput fills it
     double lastNow_ = 0;
     float nextProbe_ = 0;
     size_t nextScreenshot_ = 0;
+    float lastDelta_ = 0;
+    std::optional<InputReplay> replay_;
+    InputFrame replayInput_;
+    double replayWallStart_ = 0;
+    InputRecorder recorder_;
+    RecordingStart recordStart_;
+    bool recordStarted_ = false;
 };
 
 }  // namespace engine

@@ -104,6 +104,8 @@ const std::map<std::string, ValueParser>& ValueFlags() {
              return std::string();
          }},
         {"--recognize", [](Options& o, const std::string& v) { o.recognizeFile = v; return std::string(); }},
+        {"--record", [](Options& o, const std::string& v) { o.recordFile = v; return std::string(); }},
+        {"--replay", [](Options& o, const std::string& v) { o.replayFile = v; return std::string(); }},
     };
     return flags;
 }
@@ -129,6 +131,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
+    const Options& o = r.options;
+    if (!o.replayFile.empty() && !o.scriptFile.empty()) r.error = "--replay plays recorded input; it cannot take a --script too";
+    if (!o.replayFile.empty() && !o.recordFile.empty()) r.error = "--record and --replay cannot be combined";
     return r;
 }
 
@@ -136,7 +141,7 @@ std::string UsageText() {
     return "usage: flingfist [--headless] [--save-dir DIR] [--seed N] [--dt S] [--seconds S | --frames N]\n"
            "                 [--trace FILE] [--size WxH] [--screenshot T:FILE] [--script FILE] [--probe S]\n"
            "                 [--ads instant|simulated|none] [--demo] [--sandbox ragdoll]\n"
-           "                 [--recognize FILE]\n";
+           "                 [--record FILE | --replay FILE] [--recognize FILE]\n";
 }
 
 }  // namespace engine

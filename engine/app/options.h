@@ -28,6 +28,8 @@ struct Options {
     std::optional<float> probeSeconds;
     std::string ads = "simulated";
     std::string recognizeFile;
+    std::string recordFile;  // --record: the run's input events go there
+    std::string replayFile;  // --replay: the run's input comes from there
     bool help = false;
 };
 

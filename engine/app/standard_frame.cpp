@@ -42,6 +42,8 @@ void StandardFrame::EnableDrawing(bool useGl) { drawing_ = std::make_unique<Draw
 
 void StandardFrame::FeedInput() {
     input_.pointers.clear();
+    input_.keyEvents.clear();
+    input_.focusChanges.clear();
     input_.keys.BeginFrame();
     if (sources_.pollInput) sources_.pollInput(input_);
     if (sources_.screenSize) {

@@ -25,7 +25,19 @@ LogState& State() {
     return state;
 }
 
+thread_local LogHold* t_hold = nullptr;
+
 }  // namespace
+
+LogHold::LogHold() : outer_(t_hold) { t_hold = this; }
+LogHold::~LogHold() {
+    t_hold = outer_;
+    Log::Write(lines_);  // lines never taken are not lost: they go on to the outer hold or out
+}
+
+void Log::Write(const std::vector<LogLine>& lines) {
+    for (const LogLine& line : lines) Write(line.level, line.text);
+}
 
 std::string_view LogLevelName(LogLevel level) {
     std::string_view name = EnumName(level);
@@ -37,6 +49,10 @@ void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
+    if (t_hold) {
+        t_hold->lines_.push_back({level, std::string(text)});
+        return;
+    }
     LogState& s = State();
     std::vector<SinkEntry> sinks;
     {

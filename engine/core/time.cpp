@@ -1,15 +1,25 @@
 #include "engine/core/time.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
 namespace {
 
-Clock& ProcessClock() {
-    static Clock clock;
-    return clock;
+// The process's clock and whether its run is deterministic; the flag is read by worker threads
+// too (a measurement they skip in a deterministic run).
+struct ProcessTime {
+    Clock clock;
+    std::atomic<bool> deterministic{false};
+};
+
+ProcessTime& Process() {
+    static ProcessTime time;
+    return time;
 }
+
+Clock& ProcessClock() { return Process().clock; }
 
 }  // namespace
 
@@ -25,9 +35,21 @@ void Clock::BeginFrame(float realDelta) {
 }
 
 const Clock& Time::clock() { return ProcessClock(); }
+bool Time::deterministic() { return Process().deterministic.load(std::memory_order_relaxed); }
+void Time::SetDeterministic(bool on) { Process().deterministic.store(on, std::memory_order_relaxed); }
+
+std::time_t Time::calendarNow() {
+    if (!deterministic()) return std::time(nullptr);
+    return clock().simulatedCalendar();
+}
+
 void Time::SetTimeScale(float scale) { ProcessClock().SetTimeScale(scale); }
 void Time::BeginFrame(float realDelta) { ProcessClock().BeginFrame(realDelta); }
 void Time::AdvanceFixed() { ProcessClock().AdvanceFixed(); }
-void Time::Reset() { ProcessClock() = Clock{}; }
+
+void Time::Reset() {
+    ProcessClock() = Clock{};
+    SetDeterministic(false);
+}
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -31,6 +32,17 @@ enum class Key : uint8_t {
     Count
 };
 
+// "A".."Z", "0".."9", "Left", "Space", ... ; "" for Unknown. KeyFromName gives Unknown for
+// any other text.
+std::string_view KeyName(Key key);
+Key KeyFromName(std::string_view name);
+
+// A key going down or up, as it arrived.
+struct KeyEvent {
+    Key key = Key::Unknown;
+    bool down = false;
+};
+
 class KeyboardState {
 public:
     bool IsDown(Key key) const { return down_[Index(key)]; }
@@ -54,6 +66,8 @@ private:
 struct InputFrame {
     std::vector<PointerEvent> pointers;
     KeyboardState keys;
+    std::vector<KeyEvent> keyEvents;  // the edges behind `keys`, for recording
+    std::vector<bool> focusChanges;   // the window gained (true) or lost (false) the focus
     bool quitRequested = false;
     bool resized = false;
 };

@@ -50,14 +50,22 @@ void SdlInputTranslator::Translate(const SDL_Event& event, InputFrame& frame) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: OnFinger(event.tfinger, frame); break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            frame.keys.SetDown(KeyFromSdl(event.key.keysym.sym), event.type == SDL_KEYDOWN);
-            break;
+        case SDL_KEYUP: OnKey(event.key, frame); break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) frame.resized = true;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) frame.focusChanges.push_back(true);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) frame.focusChanges.push_back(false);
             break;
         default: break;
     }
+}
+
+void SdlInputTranslator::OnKey(const SDL_KeyboardEvent& e, InputFrame& frame) {
+    Key key = KeyFromSdl(e.keysym.sym);
+    bool down = e.type == SDL_KEYDOWN;
+    if (key == Key::Unknown || e.repeat || frame.keys.IsDown(key) == down) return;
+    frame.keys.SetDown(key, down);
+    frame.keyEvents.push_back({key, down});
 }
 
 void SdlInputTranslator::OnMouseButton(const SDL_MouseButtonEvent& e, InputFrame& frame) {

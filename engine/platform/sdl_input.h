@@ -21,6 +21,7 @@ public:
 private:
     Vec2 FromWindow(int x, int y) const;
     Vec2 FromNormalized(float x, float y) const;
+    void OnKey(const SDL_KeyboardEvent& e, InputFrame& frame);
     void OnMouseButton(const SDL_MouseButtonEvent& e, InputFrame& frame);
     void OnMouseMotion(const SDL_MouseMotionEvent& e, InputFrame& frame);
     void OnFinger(const SDL_TouchFingerEvent& e, InputFrame& frame);

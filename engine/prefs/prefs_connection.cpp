@@ -6,6 +6,8 @@
 #include <ctime>
 #include <system_error>
 
+#include "engine/core/time.h"
+
 namespace engine {
 namespace {
 
@@ -28,7 +30,7 @@ int Exec(sqlite3* db, const char* sql, std::string* firstCell = nullptr) {
 }
 
 std::string Stamp() {
-    std::time_t now = std::time(nullptr);
+    std::time_t now = Time::calendarNow();
     std::tm parts{};
     localtime_r(&now, &parts);
     char text[32];

@@ -2,12 +2,14 @@
 
 #include <ctime>
 
+#include "engine/core/time.h"
+
 namespace game {
 
 std::string KeyWithId(std::string_view prefix, int id) { return std::string(prefix) + std::to_string(id); }
 
 std::string LastSignedTimeDefault() {
-    std::time_t now = std::time(nullptr);
+    std::time_t now = engine::Time::calendarNow();
     std::tm day{};
     localtime_r(&now, &day);
     // mktime normalises day 0 to the last day of the month before, and so on.

@@ -36,6 +36,9 @@ public:
     static constexpr size_t MAX_LINE_POINTS = 1000;  // points the visible line keeps
     static constexpr int BEZIER_POINTS = 10;  // path points per drag step
     static constexpr size_t MAX_ARROWS = 20;  // off-screen enemies shown by arrows
+    // In a deterministic run a release's recognition is taken this many frames after the
+    // release, waiting for the worker there if it has not finished.
+    static constexpr long RECOGNITION_FRAMES = 6;
 
     PlayerMgr();
     ~PlayerMgr();

@@ -27,24 +27,33 @@ using Outcome = std::optional<RecognitionResult>;
 
 engine::Vec2 PointerPosition(const Args& args) { return Arg<engine::PointerEventData>(args, 0).position; }
 
+// What a worker hands back: the outcome and the lines it logged, written by the main thread
+// when it takes the outcome.
+struct Recognition {
+    Outcome outcome;
+    std::vector<engine::LogLine> log;
+};
+
 // The recognition of one stroke on a thread of its own; where no thread can be had it runs
 // here and the future is ready at once.
-std::future<Outcome> StartRecognition(std::shared_ptr<const GestureRecognizer::Recognizer> recognizer,
-                                      GestureData snapshot) {
-    auto work = [recognizer, snapshot = std::move(snapshot)]() -> Outcome {
-        if (!recognizer) return std::nullopt;
-        return recognizer->Recognize(snapshot, true);
+std::future<Recognition> StartRecognition(std::shared_ptr<const GestureRecognizer::Recognizer> recognizer,
+                                          GestureData snapshot) {
+    auto work = [recognizer, snapshot = std::move(snapshot)]() -> Recognition {
+        if (!recognizer) return {};
+        engine::LogHold hold;
+        Outcome outcome = recognizer->Recognize(snapshot, true);
+        return {std::move(outcome), hold.Take()};
     };
     try {
         return std::async(std::launch::async, work);
     } catch (const std::system_error&) {
-        std::promise<Outcome> done;
+        std::promise<Recognition> done;
         done.set_value(work());
         return done.get_future();
     }
 }
 
-bool Finished(const std::future<Outcome>& job) {
+bool Finished(const std::future<Recognition>& job) {
     return job.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
@@ -176,9 +185,17 @@ void PlayerMgr::ClearStroke() {
 engine::Routine PlayerMgr::RecognizeShape() {
     GestureData snapshot{data.lines};
     Recognizer* component = recognizer.get();
-    std::future<Outcome> job = StartRecognition(component ? component->Snapshot() : nullptr, snapshot);
-    while (!Finished(job)) co_await engine::NextFrame{};
-    Outcome result = job.get();
+    std::future<Recognition> job = StartRecognition(component ? component->Snapshot() : nullptr, snapshot);
+    if (engine::Time::deterministic()) {
+        // The machine's speed must not decide on which frame the skill comes.
+        const long due = engine::Time::frameCount() + RECOGNITION_FRAMES;
+        while (engine::Time::frameCount() < due) co_await engine::NextFrame{};
+    } else {
+        while (!Finished(job)) co_await engine::NextFrame{};
+    }
+    Recognition done = job.get();
+    engine::Log::Write(done.log);
+    const Outcome& result = done.outcome;
     bool accepted = result && result->gesture && result->score.score() >= scoreToAccept;
     std::string id = accepted ? result->gesture->id : "None";
     engine::Trace::Write("recognized", {{"id", accepted ? nlohmann::json(id) : nlohmann::json(nullptr)},

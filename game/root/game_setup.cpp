@@ -10,14 +10,13 @@
 #include "engine/assets/assets.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
-#include "engine/prefs/prefs.h"
 #include "engine/scene/layers.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "game/root/first_scene.h"
 #include "game/root/probe.h"
+#include "game/root/run_save.h"
 #include "game/sdk/ad_manager.h"
-#include "game/sdk/sdk_bundle.h"
 
 namespace game {
 namespace {
@@ -31,12 +30,6 @@ bool LoadProjectSettings() {
         return false;
     }
     return engine::Layers::LoadFromText(*text, "ProjectSettings.json");
-}
-
-void OpenSaveFolder(const engine::Options& options) {
-    std::filesystem::path dir = options.saveDir.empty() ? engine::Prefs::DefaultDir() : std::filesystem::path(options.saveDir);
-    engine::Prefs::Instance().Open(dir);
-    SDKBundle::SetSaveDir(dir);
 }
 
 // The centre of the interface node at a path whose first name is a scene object anywhere
@@ -63,8 +56,12 @@ bool WireScript(engine::Application& app) {
     app.runScript = [runner, &app](float now) {
         engine::SurfaceSize size = app.screenSize();
         engine::Vec2 screen(static_cast<float>(size.width), static_cast<float>(size.height));
-        auto emit = [](engine::PointerEventKind kind, engine::Vec2 pixels) {
-            engine::EventSystem::Current().Send(kind, pixels, kScriptPointerId);
+        // Into the frame's input, so the steps are routed and recorded as a device's events.
+        auto emit = [&app](engine::PointerEventKind kind, engine::Vec2 pixels) {
+            engine::PointerPhase phase = kind == engine::PointerEventKind::Down ? engine::PointerPhase::Down
+                                         : kind == engine::PointerEventKind::Up ? engine::PointerPhase::Up
+                                                                                : engine::PointerPhase::Move;
+            app.InjectPointer({phase, kScriptPointerId, pixels});
         };
         std::string stepError;
         if (runner->Tick(now, screen, emit, NodeCentre, &stepError)) return true;
@@ -79,7 +76,7 @@ bool WireScript(engine::Application& app) {
 bool SetUpGame(engine::Application& app) {
     const engine::Options& options = app.options();
     if (!LoadProjectSettings()) return false;
-    OpenSaveFolder(options);
+    OpenRunSave(app);
     // An offscreen run has no one to listen either; opening a device there only spams the log.
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     bool offscreen = driver && std::string(driver) == "offscreen";

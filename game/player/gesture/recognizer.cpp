@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "game/player/gesture/gesture_normalize.h"
 
 namespace game::GestureRecognizer {
@@ -139,11 +140,7 @@ void Recognizer::SearchSlice(const Search& search, size_t begin, size_t end) con
         const auto& pattern = patterns[index];
         if (!pattern || pattern->gesture.lines.size() != lineCount || lineCount == 0) continue;
         auto shape = Normalize(pattern->gesture, search.normalizeScale, Detail);
-        if (!shape) {
-            engine::Log::Error("Recognizer: pattern \"" + pattern->id +
-                               "\" has a line without points; skipped");
-            continue;
-        }
+        if (!shape) continue;  // reported by Recognize before the search
         PreparedPattern prepared = Prepare(std::move(*shape), pattern->useLinesDirections);
         size_t candidates = pattern->useLinesOrder ? 1 : search.orders.size();
         for (size_t c = 0; c < candidates; ++c) {
@@ -154,16 +151,31 @@ void Recognizer::SearchSlice(const Search& search, size_t begin, size_t end) con
     Merge(search, best);
 }
 
+// On the calling thread, in pattern order: the search's own threads never log.
+void Recognizer::ReportEmptyPatterns(size_t lineCount) const {
+    for (const auto& pattern : patterns) {
+        if (!pattern || pattern->gesture.lines.size() != lineCount || lineCount == 0) continue;
+        for (const GestureLine& line : pattern->gesture.lines) {
+            if (!line.points.empty()) continue;
+            engine::Log::Error("Recognizer: pattern \"" + pattern->id + "\" has a line without points; skipped");
+            break;
+        }
+    }
+}
+
 void Recognizer::Merge(const Search& search, const Best& best) const {
     std::lock_guard lock(mutex);
     if (best.Beats(search.overall)) search.overall = best;
 }
 
 std::optional<RecognitionResult> Recognizer::Recognize(const GestureData& data, bool normalizeScale) const {
-    auto start = std::chrono::steady_clock::now();
+    // A deterministic run keeps the machine's speed out of everything, this measurement too.
+    const bool timed = !engine::Time::deterministic();
+    auto start = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     if (!IsDrawable(data)) return std::nullopt;
     GestureData drawing = Normalize(data, normalizeScale, Detail).value();  // every line has points
     std::vector<Order> orders = StrokeOrders(drawing.lines.size(), patterns);
+    ReportEmptyPatterns(drawing.lines.size());
 
     Best overall;
     Search search{drawing, orders, normalizeScale, overall};
@@ -181,9 +193,12 @@ std::optional<RecognitionResult> Recognizer::Recognize(const GestureData& data, 
     if (slices > 0) SearchSlice(search, 0, count / slices);
     for (std::thread& worker : workers) worker.join();
 
-    auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    return RecognitionResult{overall.pattern, overall.score, static_cast<float>(elapsed.count()) / 1000.0f};
+    float seconds = 0;
+    if (timed) {
+        auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        seconds = static_cast<float>(elapsed.count()) / 1000.0f;
+    }
+    return RecognitionResult{overall.pattern, overall.score, seconds};
 }
 
 }  // namespace game::GestureRecognizer

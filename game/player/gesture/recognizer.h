@@ -18,7 +18,7 @@ using PatternList = std::vector<std::shared_ptr<const GesturePattern>>;
 struct RecognitionResult {
     std::shared_ptr<const GesturePattern> gesture;  // the best pattern, or none
     Score score = Score::MaxDistance();             // its score (0 without a pattern)
-    float recognitionTime = 0;                      // real seconds, whole milliseconds / 1000
+    float recognitionTime = 0;  // real seconds, whole milliseconds / 1000; 0 in a deterministic run
 
     // One shared result with no gesture.
     static const RecognitionResult& Empty();
@@ -46,6 +46,7 @@ class Recognizer {
     struct Search;
     void SearchSlice(const Search& search, size_t begin, size_t end) const;
     void Merge(const Search& search, const Best& best) const;
+    void ReportEmptyPatterns(size_t lineCount) const;
 
     mutable std::mutex mutex;  // guards the merge of each worker's best into its call's result
 };
