@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Generates the thirty arenas, content/Prefab/Level/Level_1.json .. Level_30.json.
+"""Generates the thirty arenas, content/Prefab/Level/Level_1.json .. Level_30.json, and the
+enemies' spawn root, content/Prefab/Env/SpawnRoot.json.
 
 Each arena is a floor on the layer "Ground" hanging over the void, a "PlayerRoot" where the
 fighter stands and an "EnemyRoot" holding one spawn marker per enemy (weapon and whether it may
@@ -11,34 +12,35 @@ import math
 from content_lib import dumps, emit
 
 # weapon names as the spawn markers spell them
-FISTS, BAT, PLUNGER, GUN, BOW, SHIELD, CANNON, AXE = (
-    "None", "BaseBall", "Plunger", "Gun", "CrossBow", "Shield", "Cannon", "DoubleAxe")
+# (every enemy holds one of the seven weapons: "None" is no spawn type and makes no enemy)
+BAT, PLUNGER, GUN, BOW, SHIELD, CANNON, AXE = (
+    "BaseBall", "Plunger", "Gun", "CrossBow", "Shield", "Cannon", "DoubleAxe")
 
 # (floor width, floor depth, shape, enemies); an enemy is (weapon, x, z[, can move])
 LEVELS = {
-    1: (12, 14, "plain", [(FISTS, 0, 3.5)]),
-    2: (12, 14, "plain", [(FISTS, -2.5, 3.5), (FISTS, 2.5, 3.5)]),
-    3: (12, 14, "plain", [(BAT, 0, 4), (FISTS, -3, 2)]),
+    1: (12, 14, "plain", [(BAT, 0, 3.5)]),
+    2: (12, 14, "plain", [(PLUNGER, -2.5, 3.5), (BAT, 2.5, 3.5)]),
+    3: (12, 14, "plain", [(BAT, 0, 4), (PLUNGER, -3, 2)]),
     4: (13, 14, "notched", [(PLUNGER, -2.5, 4), (BAT, 2.5, 4)]),
-    5: (13, 15, "plain", [(GUN, 0, 5.5, False), (FISTS, -3, 2.5), (FISTS, 3, 2.5)]),
+    5: (13, 15, "plain", [(GUN, 0, 5.5, False), (BAT, -3, 2.5), (PLUNGER, 3, 2.5)]),
     6: (13, 15, "bridge", [(BOW, 0, 5.5, False), (BAT, -2.5, 3)]),
     7: (13, 15, "plain", [(SHIELD, 0, 3.5), (PLUNGER, 3, 4.5)]),
     8: (14, 15, "notched", [(CANNON, 0, 6, False), (BAT, -3, 3), (BAT, 3, 3)]),
-    9: (14, 15, "cross", [(GUN, -4, 5, False), (BOW, 4, 5, False), (FISTS, 0, 2.5)]),
+    9: (14, 15, "cross", [(GUN, -4, 5, False), (BOW, 4, 5, False), (PLUNGER, 0, 2.5)]),
     10: (14, 16, "plain", [(AXE, 0, 4.5)]),
-    11: (13, 15, "bridge", [(BAT, -2, 3.5), (PLUNGER, 2, 3.5), (FISTS, 0, 5.5)]),
+    11: (13, 15, "bridge", [(BAT, -2, 3.5), (PLUNGER, 2, 3.5), (BAT, 0, 5.5)]),
     12: (14, 15, "plain", [(SHIELD, -2.5, 3), (SHIELD, 2.5, 3), (GUN, 0, 6, False)]),
     13: (14, 16, "notched", [(BOW, -4, 6, False), (BOW, 4, 6, False), (BAT, 0, 3)]),
     14: (14, 16, "cross", [(CANNON, -4, 6, False), (PLUNGER, 0, 3), (PLUNGER, 3, 4)]),
     15: (14, 16, "plain", [(GUN, -3, 5), (GUN, 3, 5), (SHIELD, 0, 3)]),
     16: (20, 22, "plain", [(BAT, -5, 4), (BAT, 5, 4), (PLUNGER, -2, 7), (PLUNGER, 2, 7), (GUN, 0, 9, False)]),
-    17: (14, 16, "bridge", [(AXE, 0, 5), (FISTS, -3, 3)]),
+    17: (14, 16, "bridge", [(AXE, 0, 5), (BAT, -3, 3)]),
     18: (14, 16, "notched", [(SHIELD, 0, 3), (BOW, -3.5, 6, False), (GUN, 3.5, 6, False)]),
     19: (15, 16, "cross", [(CANNON, 0, 6.5, False), (BAT, -3, 3.5), (SHIELD, 3, 3.5)]),
     20: (15, 16, "plain", [(AXE, 0, 5), (PLUNGER, -3.5, 3.5), (PLUNGER, 3.5, 3.5)]),
     21: (14, 16, "bridge", [(GUN, -3, 6, False), (GUN, 3, 6, False), (BAT, 0, 3)]),
     22: (15, 16, "notched", [(SHIELD, -3, 3), (SHIELD, 3, 3), (BOW, 0, 6.5, False)]),
-    23: (15, 17, "cross", [(BAT, -4, 4), (BAT, 4, 4), (CANNON, 0, 7, False), (FISTS, 0, 3)]),
+    23: (15, 17, "cross", [(BAT, -4, 4), (BAT, 4, 4), (CANNON, 0, 7, False), (PLUNGER, 0, 3)]),
     24: (15, 16, "plain", [(PLUNGER, -4, 3), (PLUNGER, 4, 3), (GUN, -2, 6.5), (GUN, 2, 6.5)]),
     25: (15, 17, "bridge", [(AXE, 0, 5.5), (SHIELD, -3.5, 3.5), (SHIELD, 3.5, 3.5)]),
     26: (15, 17, "notched", [(CANNON, -4.5, 7, False), (CANNON, 4.5, 7, False), (BAT, 0, 3.5)]),
@@ -146,8 +148,16 @@ def materials():
     return {f"content/Materials/{n}.json": dumps({"color": c, "shader": "lit"}) for n, c in colours.items()}
 
 
+def spawn_root():
+    """The enemy manager creates enemies only while this root has children; where enemies stand
+    comes from the arenas' markers."""
+    points = [{"name": f"SpawnPoint_{i + 1}", "position": [float(x), 0.0, 4.0]} for i, x in enumerate((-3, 0, 3))]
+    return {"name": "SpawnRoot", "children": points}
+
+
 def main():
     files = {f"content/Prefab/Level/Level_{n}.json": dumps(arena(n)) for n in LEVELS}
+    files["content/Prefab/Env/SpawnRoot.json"] = dumps(spawn_root())
     files.update(materials())
     emit(files)
 

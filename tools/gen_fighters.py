@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Generates the fighter templates from the body's proportions: content/Prefab/Role/Player.json.
+"""Generates the fighter templates from the body's proportions: content/Prefab/Role/Player.json
+and content/Prefab/Role/Enemy.json.
 
 Every fighter is the same build: fifteen jointed parts in the ragdoll controller's order (a root
 at the pelvis held upright against the world, a torso, a head, two-part arms with big round
 gloves, two-part legs and feet), each a rigid body with one collider and a configurable joint
-whose drives start at the controller's standing strengths. The enemy and boss templates are this
-build in other sizes and colours.
+whose drives start at the controller's standing strengths. The enemy is the same build on the layer
+"Enemy": orange skin, dark shorts, bare fists, a red health bar, no skill parts and no pick-up
+sensor.
 Run without arguments to write the files, with --check to compare them with the committed ones.
 """
 from content_lib import dumps, emit
@@ -117,8 +119,10 @@ def joint(parent, spring, limits, mirrored):
 class Build:
     """One fighter: its proportions (scale), colours and layer."""
 
-    def __init__(self, name, scale, skin, layer, material):
+    def __init__(self, name, scale, skin, layer, material, is_player=True):
         self.name, self.s, self.skin, self.layer, self.material = name, scale, skin, layer, material
+        # the fighter's own parts: big gloves with trails, the skill proxy, the pick-up sensor
+        self.is_player = is_player
         self.paths = {}
 
     def part_node(self, part, parent_pivot, path):
@@ -160,6 +164,14 @@ class Build:
         for hand in ("RightHand", "LeftHand"):
             node = nodes[hand]
             node["components"].append({"type": "HandContact", "APR_Player": "", "Left": hand == "LeftHand"})
+            if not self.is_player:
+                # bare fists in the skin's colour: only the fighter wears gloves
+                node["children"].append({
+                    "name": "fist", "layer": self.layer, "position": scaled((0, -0.14, 0), self.s),
+                    "scale": [0.34 * self.s] * 3,
+                    "components": [{"type": "MeshFilter", "mesh": "Sphere"},
+                                   {"type": "MeshRenderer", "material": self.skin["fist"]}]})
+                continue
             node["children"].append({
                 "name": "boxing", "layer": self.layer, "position": scaled((0, -0.16, 0), self.s),
                 "scale": [0.5 * self.s] * 3,
@@ -253,18 +265,27 @@ class Build:
         root_part, nodes = self.skeleton()
         self.gloves(nodes)
         self.face_and_shorts(nodes)
-        self.weapon_pick(nodes)
+        if self.is_player:
+            self.weapon_pick(nodes)
         bip = {"name": "Bip001", "layer": self.layer, "position": scaled(PARTS[0][2], self.s), "children": [root_part]}
-        root = {"name": "Root", "layer": self.layer,
-                "children": [self.health_bar(), self.skin_renderer(), self.effect_strong(), bip]}
-        return {"name": self.name, "layer": self.layer,
-                "components": [self.controller(), self.skill_proxy()],
+        root_children = [self.health_bar(), self.skin_renderer()]
+        components = [self.controller()]
+        if self.is_player:
+            root_children.append(self.effect_strong())
+            components.append(self.skill_proxy())
+        root = {"name": "Root", "layer": self.layer, "children": root_children + [bip]}
+        return {"name": self.name, "layer": self.layer, "components": components,
                 "children": [root, {"name": "COMP", "layer": self.layer}]}
 
 
 PLAYER = Build("Player", 1.0, {"bar": [0.36, 0.86, 0.42, 1.0], "trail": [1.0, 0.72, 0.25, 0.9],
                                  "shorts": "Materials/ShortsBlue"}, "Player_1",
                "Materials/char")
+# The enemy's skin colour is its own material instance, set by the code when it spawns (alive
+# orange, fading to grey at death); the template's material starts in the same orange.
+ENEMY = Build("Enemy", 1.0, {"bar": [0.92, 0.22, 0.18, 1.0], "shorts": "Materials/ShortsDark",
+                               "fist": "Materials/EnemyFist"}, "Enemy",
+              "Materials/Enemy", is_player=False)
 
 
 def materials():
@@ -273,13 +294,17 @@ def materials():
     files["content/Materials/Eye.json"] = dumps({"color": "#ffffff", "shader": "unlit"})
     files["content/Materials/Pupil.json"] = dumps({"color": "#1d1f2b", "shader": "unlit"})
     files["content/Materials/ShortsBlue.json"] = dumps({"color": "#3a6df0", "shader": "lit"})
+    files["content/Materials/Enemy.json"] = dumps({"color": "#ff5900", "shader": "lit"})
+    files["content/Materials/EnemyFist.json"] = dumps({"color": "#c84400", "shader": "lit"})
+    files["content/Materials/ShortsDark.json"] = dumps({"color": "#2b2d3a", "shader": "lit"})
     files["content/Materials/Trail.json"] = dumps({"color": "#ffffff", "shader": "unlit"})
     files["content/Materials/Bubble.json"] = dumps({"color": "#ffe86a55", "shader": "transparent"})
     return files
 
 
 def main():
-    files = {"content/Prefab/Role/Player.json": dumps(PLAYER.template())}
+    files = {"content/Prefab/Role/Player.json": dumps(PLAYER.template()),
+             "content/Prefab/Role/Enemy.json": dumps(ENEMY.template())}
     files.update(materials())
     emit(files)
 

@@ -7,6 +7,7 @@
 #include "game/core/co_delegator.h"
 #include "game/core/game_state.h"
 #include "game/core/send.h"
+#include "game/enemy/enemy_mgr.h"
 #include "game/player/player_mgr.h"
 #include "game/sdk/ad_manager.h"
 #include "game/sdk/sdk_bundle.h"
@@ -32,6 +33,7 @@ void BattleMgr::ClearMsg() {
 
 void BattleMgr::StartBattle() {
     PlayerMgr::Instance().StartBattle();
+    EnemyMgr::Instance().StartBattle();
     state = BattleState::Game;
 }
 

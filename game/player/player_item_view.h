@@ -54,6 +54,8 @@ public:
     static constexpr float kBloodScale = 0.01f;    // the world-space bar's shown scale
     static constexpr float kBloodGrow = 0.2f;      // seconds of the bar's scale tweens
     static constexpr float kFillTime = 0.15f;      // seconds of the fill tween
+    static constexpr float kBossPush = 0.1f;       // the boss takes this share of a punch's push
+    static constexpr float kPunchSpeedDiv = 0.7f;  // a punch's push grows with body speed / this
 
     PlayerItemView() = default;
     virtual ~PlayerItemView() = default;
@@ -103,6 +105,8 @@ public:
     int Blood() const { return m_blood; }
 
     // ---- the attack side, skills and bonuses (the combat work fills the empty ones) ----
+    void ATK();
+    void RangeATK();
     void OnPunchStartEvent() { isPunch = true; }
     void OnPunchCompleteEvent() { isPunch = false; }
     void OnTriggerStaty(engine::GameObject* obj);

@@ -5,12 +5,6 @@
 
 namespace game {
 
-// The combat work fills this: melee punches in reach, and the held gun or crossbow.
-void PlayerItemView::TryPunch() {}
-
-// The combat work fills this: a landed punch pushes and damages the enemy touched.
-void PlayerItemView::OnColliderStayEvent(const engine::Collision&) {}
-
 // The combat work fills this: a held gun or crossbow fires from its muzzles.
 void PlayerItemView::CreateBullet() {}
 

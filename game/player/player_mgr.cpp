@@ -13,7 +13,7 @@
 #include "game/battle/level_mgr.h"
 #include "game/core/send.h"
 #include "game/data/object_pool.h"
-#include "game/player/enemy_views.h"
+#include "game/enemy/enemy_mgr.h"
 #include "game/player/player_item_view.h"
 #include "game/player/recognizer_component.h"
 #include "game/ui/bonus_type.h"
@@ -113,8 +113,8 @@ void PlayerMgr::GetATKTarget() {
     engine::Transform* me = itemView->BodyTR.get();
     PlayerItemView* nearest = nullptr;
     float best = 9999;
-    for (PlayerItemView* enemy : EnemyItemViewList()) {
-        if (!me || !enemy) continue;
+    for (const auto& enemy : EnemyMgr::Instance().EnemyItemViewList()) {
+        if (!me) break;
         RoleState s = enemy->State;
         if (s != RoleState::Move && s != RoleState::DrawMove && s != RoleState::ATK) continue;
         engine::Transform* body = enemy->BodyTR.get();
@@ -122,7 +122,7 @@ void PlayerMgr::GetATKTarget() {
         float d = engine::math::Distance(body->position(), me->position());
         if (d < best) {
             best = d;
-            nearest = enemy;
+            nearest = enemy.get();
         }
     }
     itemView->SetTarget(nearest ? nearest->BodyTR.get() : nullptr);

@@ -49,6 +49,7 @@ void Launch::Update() {
     PlayerMgr::Instance().Update();
     BattleMgr& battle = BattleMgr::Instance();
     if (battle.state != BattleState::Game) return;
+    EnemyMgr::Instance().Update();
     CameraMgr::Instance().Update();
     battle.Update();
 }
@@ -57,6 +58,7 @@ void Launch::FixedUpdate() {
     BattleState state = BattleMgr::Instance().state;
     if (state != BattleState::Game && state != BattleState::GameOver) return;
     if (PlayerItemView* view = PlayerMgr::Instance().ItemView()) view->FixedUpdate();
+    EnemyMgr::Instance().FixedUpdate();
     CameraMgr::Instance().FixedUpdate();
 }
 

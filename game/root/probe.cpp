@@ -3,6 +3,7 @@
 #include "engine/core/trace.h"
 #include "engine/scene/scene.h"
 #include "game/battle/battle_mgr.h"
+#include "game/enemy/enemy_probe.h"
 #include "game/player/fighter_probe.h"
 #include "game/player/ragdoll/apr_controller.h"
 
@@ -26,6 +27,7 @@ nlohmann::json ProbeFields() {
     for (APRController* c : engine::Scene::Current().FindObjectsOfType<APRController>()) ragdolls.push_back(RagdollEntry(*c));
     return {{"ragdolls", std::move(ragdolls)},
             {"fighter", FighterProbe()},
+            {"enemies", EnemiesProbe()},
             {"battle", BattleStateName(BattleMgr::Instance().state)}};
 }
 
