@@ -1,0 +1,121 @@
+// Enemies on the real executable, headless, from a fresh save: one short stroke per battle and no
+// other input. In arena 1 the one enemy walks up and falls to the fighter's own punches, and the
+// win comes two real seconds after its death; in arena 2 the two enemies knock the fighter about
+// until it is lost. Which side wins a fight at the fighter's own spot depends on the seeded coin
+// tosses of the punches: the seed is part of the scenario.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "support/run_game.h"
+
+namespace {
+
+using fftest::GameRun;
+using fftest::TempDir;
+using nlohmann::json;
+
+// Each battle: the start button, a second, then a short stroke; the game-over button between.
+constexpr const char* kScript = R"([
+  {"wait": 0.5}, {"click": "Win_MainWindow/Root/btnStart"}, {"wait": 1.0},
+  {"drag": [[0.45, 0.5], [0.55, 0.5]], "seconds": 0.2}, {"wait": 21},
+  {"click": "Win_GameOverWindow/Root/btnNext"}, {"wait": 1}, {"click": "Win_MainWindow/Root/btnStart"},
+  {"wait": 1.0}, {"drag": [[0.45, 0.5], [0.55, 0.5]], "seconds": 0.2}
+])";
+
+float FlatDistance(const json& a, const json& b) {
+    return std::hypot(a[0].get<float>() - b[0].get<float>(), a[2].get<float>() - b[2].get<float>());
+}
+
+// Distance from the fighter to the nearest present enemy in a probe; -1 without both.
+float NearestEnemy(const json& probe) {
+    const json& f = probe.value("fighter", json());
+    float best = -1;
+    if (f.is_null()) return best;
+    for (const json& e : probe.value("enemies", json::array())) {
+        float d = FlatDistance(f["body"], e["body"]);
+        if (best < 0 || d < best) best = d;
+    }
+    return best;
+}
+
+class EnemyBattleRun : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = new TempDir;
+        std::string script = fftest::WriteFile(dir->path(), "two_battles.json", kScript).string();
+        run = new GameRun(fftest::RunGame({"--headless", "--size", "750x1334", "--dt", "0.0166667", "--seed", "1",
+                                           "--seconds", "75", "--probe", "0.5", "--ads", "instant", "--save-dir",
+                                           dir->path().string(), "--script", script},
+                                          dir->path()));
+    }
+    static void TearDownTestSuite() {
+        delete run;
+        delete dir;
+    }
+    static float T(int index) { return run->trace[static_cast<size_t>(index)]["t"].get<float>(); }
+    static TempDir* dir;
+    static GameRun* run;
+};
+
+TempDir* EnemyBattleRun::dir = nullptr;
+GameRun* EnemyBattleRun::run = nullptr;
+
+TEST_F(EnemyBattleRun, ArenaOneIsWonTwoRealSecondsAfterItsEnemyDies) {
+    ASSERT_EQ(run->exitCode, 0) << run->stderrText;
+    int win = run->FindMsg("GameWin");
+    ASSERT_GE(win, 0);
+    std::vector<int> deaths;
+    for (int i = run->FindMsg("EnemyDeath"); i >= 0 && i < win; i = run->FindMsg("EnemyDeath", i + 1)) deaths.push_back(i);
+    ASSERT_EQ(deaths.size(), 1u) << "one enemy in arena 1";
+    // Real time: 1.5 s slowed, then 0.5 s recovering; the frame of the switch counts for both
+    // phases and the frame of the death for the first, so the win may come two frames early.
+    EXPECT_NEAR(T(win) - T(deaths.back()), 2.0f - 1.0f / 60, 1.05f / 60) << "the slow motion counts real time";
+    // The enemy closed in from its marker before it died.
+    float first = -1, closest = 1e9f;
+    for (const json& p : run->Events("probe")) {
+        if (p["t"].get<float>() > T(deaths.back())) break;
+        float d = NearestEnemy(p);
+        if (d < 0) continue;
+        if (first < 0) first = d;
+        closest = std::min(closest, d);
+    }
+    EXPECT_GT(first, 7.0f);
+    EXPECT_LT(closest, 2.0f);
+    int window = run->FindWindow("GameOverWindow", "open", win);
+    ASSERT_GE(window, 0);
+    EXPECT_NEAR(T(window) - T(win), 2.0f, 0.05f);
+    int rebuilt = run->FindMsg("LevelCreateComplete", win);
+    ASSERT_GE(rebuilt, 0);
+    EXPECT_EQ(run->trace[static_cast<size_t>(rebuilt)]["args"], json::array({2, 2})) << "LEVEL 2 saved and built";
+}
+
+TEST_F(EnemyBattleRun, ArenaTwoIsLostToTheEnemies) {
+    int second = run->FindMsg("GameStart", run->FindMsg("GameWin"));
+    ASSERT_GE(second, 0);
+    int loss = run->FindMsg("GameLoss", second);
+    ASSERT_GE(loss, 0) << "one short stroke and no more input";
+    int hits = 0;
+    for (int i = run->FindMsg("EnemyATK", second); i >= 0 && i < loss; i = run->FindMsg("EnemyATK", i + 1)) ++hits;
+    EXPECT_GE(hits, 3);
+    EXPECT_LT(run->FindMsg("GameWin", second), 0);
+    EXPECT_GE(run->FindWindow("GameOverWindow", "open", loss), 0);
+}
+
+TEST_F(EnemyBattleRun, ProbesListTheEnemiesAndTheLogHasNoError) {
+    bool seen = false;
+    for (const json& p : run->Events("probe")) {
+        for (const json& e : p.value("enemies", json::array())) {
+            seen = true;
+            EXPECT_TRUE(e.contains("name") && e.contains("weapon") && e.contains("state") && e.contains("blood"));
+            EXPECT_EQ(e["body"].size(), 3u);
+            EXPECT_TRUE(e["weapon"] == "BaseBall" || e["weapon"] == "Plunger") << e.dump();
+        }
+    }
+    EXPECT_TRUE(seen);
+    for (const json& l : run->Events("log")) EXPECT_NE(l["level"], "error") << l.dump();
+}
+
+}  // namespace
