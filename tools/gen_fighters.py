@@ -161,6 +161,7 @@ class Build:
         return root, nodes
 
     def gloves(self, nodes):
+        # the fighter's gloves are big and red; an enemy's bare fists are dark
         for hand in ("RightHand", "LeftHand"):
             node = nodes[hand]
             node["components"].append({"type": "HandContact", "APR_Player": "", "Left": hand == "LeftHand"})
@@ -198,6 +199,11 @@ class Build:
             face["children"].append(part(f"Eye{side}", "Sphere", (x, 0.31, 0.22), (0.15, 0.17, 0.1), "Materials/Eye"))
             face["children"].append(part(f"Pupil{side}", "Sphere", (x, 0.31, 0.27), (0.075, 0.09, 0.05),
                                          "Materials/Pupil"))
+            if not self.is_player:
+                # a frown: the brows' inner ends low, so an enemy reads as one from across the arena
+                brow = part(f"Brow{side}", "Box", (x, 0.41, 0.25), (0.17, 0.045, 0.05), "Materials/Pupil")
+                brow["rotation"] = [0.0, 0.0, -22.0 if x < 0 else 22.0]
+                face["children"].append(brow)
         nodes["Head"]["children"].append(face)
         nodes["Root"]["children"].append(part("Shorts", "Box", (0, -0.01, 0), (0.76, 0.36, 0.5), self.skin["shorts"]))
         self.paths["Face"] = self.paths["Head"] + "/Face"
@@ -295,7 +301,7 @@ def materials():
     files["content/Materials/Pupil.json"] = dumps({"color": "#1d1f2b", "shader": "unlit"})
     files["content/Materials/ShortsBlue.json"] = dumps({"color": "#3a6df0", "shader": "lit"})
     files["content/Materials/Enemy.json"] = dumps({"color": "#ff5900", "shader": "lit"})
-    files["content/Materials/EnemyFist.json"] = dumps({"color": "#c84400", "shader": "lit"})
+    files["content/Materials/EnemyFist.json"] = dumps({"color": "#3a2f2f", "shader": "lit"})
     files["content/Materials/ShortsDark.json"] = dumps({"color": "#2b2d3a", "shader": "lit"})
     files["content/Materials/Trail.json"] = dumps({"color": "#ffffff", "shader": "unlit"})
     files["content/Materials/Bubble.json"] = dumps({"color": "#ffe86a55", "shader": "transparent"})
