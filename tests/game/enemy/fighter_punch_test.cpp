@@ -1,0 +1,109 @@
+// The fighter's punches against enemies from the shipped templates: one every half second in
+// reach with either hand, and what a landed punch does (full damage through the enemy manager,
+// a push that grows with the fighter's speed and is a tenth for the boss, the hit effect).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/core/time.h"
+#include "enemy_world.h"
+
+namespace enemy_test {
+namespace {
+
+using game::EnemyWeaponType;
+using game::RoleState;
+
+class FighterPunchTest : public EnemyWorld {
+protected:
+    // A hand's contact report with the part's body, at `point`.
+    static engine::Collision Touch(engine::GameObject* part, Vec3 point) {
+        engine::Collision c;
+        c.gameObject = part;
+        c.rigidbody = part->GetComponent<engine::Rigidbody>();
+        c.contacts.push_back({point, Vec3(0, 0, 1), 0});
+        return c;
+    }
+};
+
+TEST_F(FighterPunchTest, InReachTheFighterPunchesEveryHalfSecondWithEitherHand) {
+    AddEnemy({0, 0, 1.0f});
+    game::PlayerItemView& f = AddTargetedFighter({0, 0, 0}, false);
+    f.Damage = 0;
+    std::vector<float> rights;
+    f.controller->punchStartCallBack.Add(this, [&] { rights.push_back(engine::Time::time()); });
+    int lefts = 0;
+    f.controller->punchCompleteCallBack.Add(this, [&] { ++lefts; });
+    Run(0.1f);
+    ASSERT_EQ(f.State, RoleState::ATK);
+    f.atkTime = 0;
+    Run(5.01f);
+    // Ten punches in five seconds: every one ends with a notification, the right ones also
+    // start with one.
+    EXPECT_NEAR(lefts, 10, 1);
+    EXPECT_GE(rights.size(), 1u);
+    EXPECT_LE(rights.size(), 9u) << "either hand, on a coin toss";
+    for (size_t i = 1; i < rights.size(); ++i) {
+        float gap = rights[i] - rights[i - 1];
+        EXPECT_NEAR(gap / 0.5f, std::round(gap / 0.5f), 0.05f) << "on the half-second beat";
+    }
+}
+
+TEST_F(FighterPunchTest, ALandedPunchDealsFullDamageAndPushesWithTheFightersSpeed) {
+    struct Case {
+        EnemyWeaponType weapon;
+        float fighterSpeed;
+        float expectedPush;  // impulse: factor x 15 x speed / 0.7
+    };
+    const Case cases[] = {
+        {EnemyWeaponType::BaseBall, 0.0f, 0.0f},
+        {EnemyWeaponType::BaseBall, 7.0f, 150.0f},
+        {EnemyWeaponType::DoubleAxe, 7.0f, 15.0f},
+    };
+    game::PlayerItemView& f = AddTargetedFighter({0, 0, 0}, false);
+    float x = -4;
+    for (const Case& c : cases) {
+        game::EnemyItemView& e = AddEnemy({x += 3, 0, 6});
+        e.weaponType = c.weapon;  // the boss's push, on the plain template
+        Run(0.1f);
+        engine::Rigidbody& head = *e.controller->Head->GetComponent<engine::Rigidbody>();
+        f.bodyRB->SetVelocity({0, 0, c.fighterSpeed});
+        head.SetVelocity(Vec3(0));
+        Vec3 dir = glm::normalize(head.transform().position() - f.BodyTR->position());
+        f.isPunch = true;
+        f.OnColliderStayEvent(Touch(&head.gameObject(), head.transform().position()));
+        EXPECT_EQ(e.Blood(), 40) << game::EnemyWeaponTypeName(c.weapon) << " at speed " << c.fighterSpeed;
+        float push = glm::dot(head.velocity(), dir) * head.mass();
+        EXPECT_NEAR(push, c.expectedPush, 0.02f * c.expectedPush + 0.01f);
+        f.OnColliderStayEvent(Touch(&head.gameObject(), head.transform().position()));
+        EXPECT_EQ(e.Blood(), 40) << "the same body again is ignored until forgotten";
+        f.lastForce.reset();
+    }
+}
+
+TEST_F(FighterPunchTest, OnlyPunchesOnEnemiesCountAndEachLeavesAHitEffect) {
+    game::EnemyItemView& e = AddEnemy({0, 0, 6});
+    game::PlayerItemView& f = AddTargetedFighter({0, 0, 0}, false);
+    Run(0.1f);
+    engine::GameObject* head = e.controller->Head.get();
+    f.isPunch = false;
+    f.OnColliderStayEvent(Touch(head, {0, 2, 6}));
+    EXPECT_EQ(e.Blood(), 50) << "no punch in progress";
+    f.isPunch = true;
+    f.OnColliderStayEvent(Touch(f.controller->Body.get(), {0, 1, 0}));
+    EXPECT_EQ(scene().Find("Fx_hit(Clone)"), nullptr) << "its own body";
+    engine::GameObject* crate = scene().CreateObject("Crate");
+    crate->AddComponent<engine::Rigidbody>();
+    f.OnColliderStayEvent(Touch(crate, {1, 1, 1}));
+    EXPECT_EQ(scene().Find("Fx_hit(Clone)"), nullptr) << "no enemy's";
+    f.OnColliderStayEvent(Touch(head, {0.5f, 2, 6}));
+    EXPECT_EQ(e.Blood(), 40);
+    engine::GameObject* fx = scene().Find("Fx_hit(Clone)");
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->transform().position(), Vec3(0.5f, 2, 6));
+}
+
+}  // namespace
+}  // namespace enemy_test
