@@ -1,5 +1,5 @@
 // The fighter's punches against enemies from the shipped templates: one every half second in
-// reach with either hand, and what a landed punch does (full damage through the enemy manager,
+// reach, and what a landed punch does (full damage through the enemy manager,
 // a push that grows with the fighter's speed and is a tenth for the boss, the hit effect).
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/shape_colliders.h"
+#include "engine/scene/layers.h"
 #include "engine/core/time.h"
 #include "enemy_world.h"
 
@@ -28,27 +30,26 @@ protected:
     }
 };
 
-TEST_F(FighterPunchTest, InReachTheFighterPunchesEveryHalfSecondWithEitherHand) {
-    AddEnemy({0, 0, 1.0f});
+TEST_F(FighterPunchTest, InReachTheFighterPunchesEveryHalfSecond) {
     game::PlayerItemView& f = AddTargetedFighter({0, 0, 0}, false);
-    f.Damage = 0;
-    std::vector<float> rights;
-    f.controller->punchStartCallBack.Add(this, [&] { rights.push_back(engine::Time::time()); });
-    int lefts = 0;
-    f.controller->punchCompleteCallBack.Add(this, [&] { ++lefts; });
+    engine::GameObject* enemy = scene().CreateObject("EnemyPart");  // something in reach to punch at
+    enemy->SetLayer(engine::Layers::NameToLayer("Enemy"));
+    enemy->AddComponent<engine::SphereCollider>()->SetRadius(0.3f);
+    enemy->transform().SetPosition(BodyOf(f) + Vec3(0, 1, 1.2f));
+    std::vector<float> punches;
+    f.controller->punchStartCallBack.Add(this, [&] { punches.push_back(engine::Time::time()); });
     Run(0.1f);
     ASSERT_EQ(f.State, RoleState::ATK);
     f.atkTime = 0;
+    float from = engine::Time::time();
     Run(5.01f);
-    // Ten punches in five seconds: every one ends with a notification, the right ones also
-    // start with one.
-    EXPECT_NEAR(lefts, 10, 1);
-    EXPECT_GE(rights.size(), 1u);
-    EXPECT_LE(rights.size(), 9u) << "either hand, on a coin toss";
-    for (size_t i = 1; i < rights.size(); ++i) {
-        float gap = rights[i] - rights[i - 1];
-        EXPECT_NEAR(gap / 0.5f, std::round(gap / 0.5f), 0.05f) << "on the half-second beat";
-    }
+    ASSERT_EQ(punches.size(), 10u);
+    for (size_t i = 0; i < punches.size(); ++i) EXPECT_NEAR(punches[i] - from, 0.5f * (i + 1), 0.021f);
+    enemy->transform().SetPosition(BodyOf(f) + Vec3(0, 1, 4));
+    Run(0.1f);
+    EXPECT_EQ(f.State, RoleState::Move);
+    Run(2);
+    EXPECT_EQ(punches.size(), 10u) << "out of reach, no punch";
 }
 
 TEST_F(FighterPunchTest, ALandedPunchDealsFullDamageAndPushesWithTheFightersSpeed) {
