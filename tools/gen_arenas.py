@@ -26,12 +26,12 @@ LEVELS = {
     6: (13, 15, "bridge", [(BOW, 0, 5.5, False), (BAT, -2.5, 3)]),
     7: (13, 15, "plain", [(SHIELD, 0, 3.5), (PLUNGER, 3, 4.5)]),
     8: (14, 15, "notched", [(CANNON, 0, 6, False), (BAT, -3, 3), (BAT, 3, 3)]),
-    9: (14, 15, "cross", [(GUN, -4, 5, False), (BOW, 4, 5, False), (PLUNGER, 0, 2.5)]),
+    9: (14, 15, "cross", [(GUN, -2.2, 5, False), (BOW, 2.2, 5, False), (PLUNGER, 0, 2.5)]),
     10: (14, 16, "plain", [(AXE, 0, 4.5)]),
     11: (13, 15, "bridge", [(BAT, -2, 3.5), (PLUNGER, 2, 3.5), (BAT, 0, 5.5)]),
     12: (14, 15, "plain", [(SHIELD, -2.5, 3), (SHIELD, 2.5, 3), (GUN, 0, 6, False)]),
     13: (14, 16, "notched", [(BOW, -4, 6, False), (BOW, 4, 6, False), (BAT, 0, 3)]),
-    14: (14, 16, "cross", [(CANNON, -4, 6, False), (PLUNGER, 0, 3), (PLUNGER, 3, 4)]),
+    14: (14, 16, "cross", [(CANNON, -2, 6, False), (PLUNGER, 0, 3), (PLUNGER, 3, 4)]),
     15: (14, 16, "plain", [(GUN, -3, 5), (GUN, 3, 5), (SHIELD, 0, 3)]),
     16: (20, 22, "plain", [(BAT, -5, 4), (BAT, 5, 4), (PLUNGER, -2, 7), (PLUNGER, 2, 7), (GUN, 0, 9, False)]),
     17: (14, 16, "bridge", [(AXE, 0, 5), (BAT, -3, 3)]),
@@ -44,7 +44,7 @@ LEVELS = {
     24: (15, 16, "plain", [(PLUNGER, -4, 3), (PLUNGER, 4, 3), (GUN, -2, 6.5), (GUN, 2, 6.5)]),
     25: (15, 17, "bridge", [(AXE, 0, 5.5), (SHIELD, -3.5, 3.5), (SHIELD, 3.5, 3.5)]),
     26: (15, 17, "notched", [(CANNON, -4.5, 7, False), (CANNON, 4.5, 7, False), (BAT, 0, 3.5)]),
-    27: (16, 17, "cross", [(BOW, -4.5, 6.5, False), (BOW, 4.5, 6.5, False), (PLUNGER, 0, 3), (SHIELD, 0, 5)]),
+    27: (16, 17, "cross", [(BOW, -2.6, 6.5, False), (BOW, 2.6, 6.5, False), (PLUNGER, 0, 3), (SHIELD, 0, 5)]),
     28: (16, 17, "plain", [(GUN, -4, 6), (GUN, 4, 6), (BAT, -2, 3), (BAT, 2, 3)]),
     29: (16, 17, "bridge", [(AXE, -3, 5), (AXE, 3, 5)]),
     30: (16, 18, "notched", [(AXE, 0, 6.5), (SHIELD, -4, 4), (SHIELD, 4, 4), (CANNON, 0, 8.5, False)]),
@@ -111,6 +111,16 @@ def rim_posts(w, d):
     return posts
 
 
+def on_floor(pieces, x, z, margin=0.5):
+    """Whether (x, z) lies on a floor piece, at least `margin` from its edges."""
+    for p in pieces:
+        cx, _, cz = p["position"]
+        sx, _, sz = p["components"][0]["size"]
+        if abs(x - cx) <= sx / 2 - margin and abs(z - cz) <= sz / 2 - margin:
+            return True
+    return False
+
+
 def enemy_markers(enemies):
     markers = []
     for i, e in enumerate(enemies):
@@ -131,6 +141,10 @@ def arena(number):
     w, d, shape, enemies = LEVELS[number]
     material = FLOOR_MATERIALS[(number - 1) % len(FLOOR_MATERIALS)]
     pieces = floor_pieces(w, d, shape, material)
+    for e in enemies:
+        # an enemy spawned over the void falls and dies before the battle starts
+        if not on_floor(pieces, e[1], e[2]):
+            raise ValueError(f"arena {number}: the {e[0]} at ({e[1]}, {e[2]}) stands off the floor")
     player_z = -d / 2 + 3.0
     children = [{"name": "Ground", "children": pieces}]
     if shape in ("plain", "cross"):
