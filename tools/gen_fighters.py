@@ -8,6 +8,7 @@ whose drives start at the controller's standing strengths. The enemy and boss te
 build in other sizes and colours.
 Run without arguments to write the files, with --check to compare them with the committed ones.
 """
+import weapon_holder
 from content_lib import dumps, emit
 
 BALANCE, CORE, POSE = 5000.0, 1500.0, 500.0
@@ -194,7 +195,19 @@ class Build:
     def weapon_pick(self, nodes):
         nodes["Body"]["children"].append({
             "name": "WeaponPick", "layer": self.layer, "position": scaled((0, 0.3, 0.2), self.s),
-            "components": [{"type": "SphereCollider", "radius": 0.7 * self.s, "isTrigger": True}]})
+            "components": [{"type": "SphereCollider", "radius": 0.7 * self.s, "isTrigger": True},
+                           {"type": "TriggerWeapon"}]})
+
+    def weapon_mount(self, nodes, layer, held):
+        """The holder in the right hand and the root's WeaponProxy. Held: the holder is the
+        character's own (colliderProxy); otherwise it is the hidden template the character copies
+        each time it takes a weapon (weaponGO)."""
+        node = weapon_holder.holder(self.paths["RightHand"], layer, self.s, name="Weapon", active=held)
+        nodes["RightHand"]["children"].append(node)
+        path = self.paths["RightHand"] + "/Weapon"
+        if held:
+            return {"type": "WeaponProxy", "colliderProxy": path}
+        return {"type": "WeaponProxy", "weaponGO": path}
 
     def skin_renderer(self):
         bones, meshes, offsets, sizes = [], [], [], []
@@ -254,11 +267,12 @@ class Build:
         self.gloves(nodes)
         self.face_and_shorts(nodes)
         self.weapon_pick(nodes)
+        mount = self.weapon_mount(nodes, "PlayerWeapon", held=False)
         bip = {"name": "Bip001", "layer": self.layer, "position": scaled(PARTS[0][2], self.s), "children": [root_part]}
         root = {"name": "Root", "layer": self.layer,
                 "children": [self.health_bar(), self.skin_renderer(), self.effect_strong(), bip]}
         return {"name": self.name, "layer": self.layer,
-                "components": [self.controller(), self.skill_proxy()],
+                "components": [self.controller(), self.skill_proxy(), mount],
                 "children": [root, {"name": "COMP", "layer": self.layer}]}
 
 
@@ -281,6 +295,7 @@ def materials():
 def main():
     files = {"content/Prefab/Role/Player.json": dumps(PLAYER.template())}
     files.update(materials())
+    files.update(weapon_holder.materials())
     emit(files)
 
 

@@ -6,6 +6,7 @@
 #include "engine/routine/routine.h"
 #include "game/core/broadcast.h"
 #include "game/core/singleton.h"
+#include "game/player/node_ref.h"
 
 namespace game {
 
@@ -20,6 +21,9 @@ public:
     void OnRestartGame(const Args& args);
 
     int DeathCount = 0;
+    // Parent of every weapon broken off a hand; loose weapons hang at the scene root while it
+    // is none.
+    NodeRef WeaponRoot;
 
 private:
     static engine::Routine CoClearComplete();
