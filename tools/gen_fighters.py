@@ -161,11 +161,13 @@ class Build:
         for hand in ("RightHand", "LeftHand"):
             node = nodes[hand]
             node["components"].append({"type": "HandContact", "APR_Player": "", "Left": hand == "LeftHand"})
+            # The glove's node keeps scale 1, so the character code's glove sizes (1, or 2 with the
+            # glove bonus) are its scale; the ball under it has the glove's size.
             node["children"].append({
                 "name": "boxing", "layer": self.layer, "position": scaled((0, -0.16, 0), self.s),
-                "scale": [0.5 * self.s] * 3,
-                "components": [{"type": "MeshFilter", "mesh": "Sphere"},
-                               {"type": "MeshRenderer", "material": "Materials/Glove"}]})
+                "children": [{"name": "Glove", "layer": self.layer, "scale": [0.5 * self.s] * 3,
+                              "components": [{"type": "MeshFilter", "mesh": "Sphere"},
+                                             {"type": "MeshRenderer", "material": "Materials/Glove"}]}]})
             # The glove trail of a fling; the skill proxy switches it on and off.
             node["children"].append({
                 "name": "Trail", "layer": self.layer, "position": scaled((0, -0.16, 0), self.s),

@@ -23,12 +23,6 @@ void PlayerItemView::PutWeaponDown() {}
 // The skill model's work fills this: a body entering a shown skill volume is hit.
 void PlayerItemView::OnTriggerStaty(engine::GameObject*) {}
 
-// The weapons' work fills this: a loose weapon touched is picked up.
-void PlayerItemView::OnTriggerWeaponEnter(engine::GameObject*) {}
-
-// The combat work fills this: both gloves take the scale mul (BoxSize = mul).
-void PlayerItemView::SetBoxSize(float) {}
-
 // The combat work fills this: the pre-battle bonus takes effect.
 void PlayerItemView::SetBonusEffect(BonusType) {}
 
