@@ -204,7 +204,9 @@ class Build:
         """The holder in the right hand and the root's WeaponProxy. Held: the holder is the
         character's own (colliderProxy); otherwise it is the hidden template the character copies
         each time it takes a weapon (weaponGO)."""
-        node = weapon_holder.holder(self.paths["RightHand"], layer, self.s, name="Weapon", active=held)
+        force = weapon_holder.BREAK_FORCE if held else weapon_holder.FIGHTER_BREAK_FORCE
+        node = weapon_holder.holder(self.paths["RightHand"], layer, self.s, name="Weapon", active=held,
+                                    break_force=force)
         nodes["RightHand"]["children"].append(node)
         path = self.paths["RightHand"] + "/Weapon"
         if held:

@@ -1,7 +1,8 @@
 """The weapon holder a fighting character holds in its right hand, as a template node.
 
 `holder(hand, layer)` returns the node to hang under the hand's node: a light rigid body with a
-box collider, a fixed joint to the hand that breaks under a hard blow, a ColliderProxy, and one
+box collider, a fixed joint to the hand that breaks under a hard blow (BREAK_FORCE; the fighter
+passes FIGHTER_BREAK_FORCE), a ColliderProxy, and one
 weapon model (ColliderSize) per weapon type 1 to 7 among its direct children, all hidden until
 the character is given its weapon. `materials()` returns the models' material files.
 
@@ -17,8 +18,13 @@ import math
 
 from content_lib import dumps
 
-BREAK_FORCE = 250.0  # N: a flung glove on the weapon or a hard throw of its owner tears it off
-HOLDER_MASS = 0.3    # kg: light enough that the arm's drives hold it out level
+# The joint's break force (Bullet's threshold is this times the substep). Measured on the
+# fighter's build with this holder (docs/weapons.md): walking, punching, aiming and blocking pull
+# under 80 N; a glove flung at 100 units/s onto the weapon pulls 120 to 150 N; the fighter's own
+# flings pull 100 to 150 N on the holder in its flung hand.
+BREAK_FORCE = 110.0          # N: an enemy's weapon is torn off by a flung glove, not by its own moves
+FIGHTER_BREAK_FORCE = 600.0  # N: the fighter's weapon survives its flings; it loses it by a swap
+HOLDER_MASS = 0.1  # kg: the lighter the holder, the less its owner's own moves pull on the joint
 # A melee weapon at rest stands up from the hanging fist, leaning back and out as if on the
 # shoulder: its whole length shows to the battle camera in front of and above an enemy facing
 # the fighter, and it clears the character's own arm and head.
@@ -191,7 +197,7 @@ def model(entry, layer, s):
     return node
 
 
-def holder(hand, layer, scale=1.0, name="WeaponHolder", active=True):
+def holder(hand, layer, scale=1.0, name="WeaponHolder", active=True, break_force=BREAK_FORCE):
     """The holder node for the hand at template path `hand`, its parts on `layer`."""
     s = scale
     return {
@@ -200,7 +206,7 @@ def holder(hand, layer, scale=1.0, name="WeaponHolder", active=True):
         "components": [
             {"type": "Rigidbody", "mass": HOLDER_MASS * s ** 3, "drag": 2.0, "angularDrag": 0.05},
             {"type": "BoxCollider", "center": [0.0, 0.0, 0.0], "size": scaled((0.12, 0.12, 0.12), s)},
-            {"type": "FixedJoint", "connectedBody": hand, "breakForce": BREAK_FORCE * s ** 3},
+            {"type": "FixedJoint", "connectedBody": hand, "breakForce": break_force * s ** 3},
             {"type": "ColliderProxy"}],
         "children": [model(w, layer, s) for w in WEAPONS],
     }

@@ -104,6 +104,22 @@ TEST_F(PlayerWeaponTest, TouchingASecondLooseWeaponBreaksTheHeldOneAndLeavesTheS
     EXPECT_FALSE(plunger->activeSelf());
 }
 
+TEST_F(PlayerWeaponTest, TheFighterKeepsItsWeaponThroughItsOwnFlings) {
+    fighter->SetWeapon(EnemyWeaponType::BaseBall);
+    game::ColliderProxy* held = fighter->colliderProxy.get();
+    for (int k = 0; k < 6; ++k) {  // strokes across half the screen, both ways, short and long
+        float dir = (k % 2) ? -1.0f : 1.0f;
+        int samples = 6 + 6 * (k % 3);
+        std::vector<Vec2> points;
+        for (int i = 0; i <= samples; ++i) points.push_back(Px(0.5f + dir * (-0.25f + 0.5f * i / samples), 0.3f));
+        Stroke(points);
+        Run(1.0f);
+        ASSERT_FALSE(held->isBreak) << "torn off by stroke " << k;
+    }
+    EXPECT_EQ(fighter->weaponType, EnemyWeaponType::BaseBall);
+    EXPECT_TRUE(held->fixedJoint);
+}
+
 TEST_F(PlayerWeaponTest, OnlyALooseWeaponModelCountsAsATouch) {
     fighter->SetWeapon(EnemyWeaponType::Shield);
     engine::GameObject* stray = scene().CreateObject("Rock");
