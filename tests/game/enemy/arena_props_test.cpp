@@ -7,6 +7,7 @@
 
 #include "engine/app/frame_loop.h"
 #include "engine/assets/assets.h"
+#include "engine/assets/instantiate.h"
 #include "engine/core/time.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics.h"
@@ -116,6 +117,49 @@ TEST_F(ArenaPropsTest, ACrateKnockedTwiceGoesUpInSmokeTwoSecondsAfterTheFirstKno
     EXPECT_EQ(Smokes(), 1);
     RunUntil(first + 3.5f);  // the second countdown died with the hidden crate
     EXPECT_EQ(Smokes(), 1);
+}
+
+TEST_F(ArenaPropsTest, TheShippedCrateIsKnockedByAFightersPartAndOnlyByIt) {
+    engine::GameObject* floor = scene().CreateObject("Floor");
+    floor->SetLayer(engine::Layers::NameToLayer("Ground"));
+    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
+    auto tpl = engine::Assets::Load<engine::Template>("Prefab/Env/Crate");
+    ASSERT_TRUE(tpl);
+    struct Case {
+        const char* layer;
+        bool knocked;
+    };
+    for (Case c : {Case{"Enemy", false}, Case{"Player_1", true}}) {
+        SCOPED_TRACE(c.layer);
+        engine::GameObject* crate = engine::Instantiate(*tpl);
+        crate->transform().SetPosition({0, 0.5f, 0});
+        engine::GameObject* fist = scene().CreateObject("Fist");
+        fist->SetLayer(engine::Layers::NameToLayer(c.layer));
+        fist->SetTag("CanBeGrabbed");
+        fist->transform().SetPosition({-1.5f, 0.5f, 0});
+        auto* body = fist->AddComponent<engine::Rigidbody>();
+        body->SetMass(0.35f);
+        body->SetUseGravity(false);
+        fist->AddComponent<engine::SphereCollider>()->SetRadius(0.22f);
+        Frames(2);
+        body->SetVelocity({8, 0, 0});
+        float hit = engine::Time::time();
+        Frames(30);
+        float moved = crate->transform().position().x;
+        if (c.knocked) {
+            EXPECT_GT(moved, 2.0f);  // sent off, far more than the fist alone could push it
+            RunUntil(hit + 2.6f);
+            EXPECT_FALSE(crate->activeSelf());
+            EXPECT_EQ(Smokes(), 1);
+        } else {
+            EXPECT_LT(moved, 0.6f);
+            RunUntil(hit + 2.6f);
+            EXPECT_TRUE(crate->activeSelf());
+        }
+        scene().DestroyImmediate(fist);
+        scene().DestroyImmediate(crate);
+    }
 }
 
 TEST_F(ArenaPropsTest, ACrateHidesItselfAtMinusOne) {
