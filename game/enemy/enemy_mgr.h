@@ -6,7 +6,7 @@
 #include "engine/routine/routine.h"
 #include "game/core/broadcast.h"
 #include "game/core/singleton.h"
-#include "game/player/node_ref.h"
+#include "game/core/node_ref.h"
 
 namespace game {
 

@@ -16,7 +16,7 @@
 #include "engine/scene/ref.h"
 #include "engine/tween/tween.h"
 #include "game/enemy/enemy_weapon_type.h"
-#include "game/player/node_ref.h"
+#include "game/core/node_ref.h"
 #include "game/player/role_state.h"
 #include "game/player/stroke_sampler.h"
 #include "game/projectile/bullet_type.h"
