@@ -221,6 +221,7 @@ TEST_F(WeaponHolderTest, ATornJointWithoutAModelOnlyReportsTheBreak) {
 TEST_F(WeaponHolderTest, TheOwnersDeathBreaksTheWeaponAndLetsGoOfTheHand) {
     proxy->SetWeapon(EnemyWeaponType::Gun);
     Frames(1);
+    rig->GetComponent<WeaponProxy>()->ReleaseWeapon();  // a dying enemy lets go first
     proxy->EnmeyDeath();
     Frames(1);
     EXPECT_EQ(brokenOff, 1);
