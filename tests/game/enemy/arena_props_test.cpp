@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/frame_loop.h"
+#include "engine/app/standard_frame.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/instantiate.h"
 #include "engine/core/time.h"
@@ -29,9 +29,7 @@ class ArenaPropsTest : public testing::Test {
 protected:
     void SetUp() override {
         engine::Layers::LoadFromText(*engine::Assets::ReadText("ProjectSettings.json"), "ProjectSettings.json");
-        engine::FrameHooks hooks;
-        hooks.stepPhysics = [] { engine::Physics::Step(); };
-        loop = std::make_unique<engine::FrameLoop>(scene(), hooks);
+        loop = std::make_unique<engine::StandardFrame>(scene());
     }
     static engine::Scene& scene() { return engine::Scene::Current(); }
     void Frames(int n) {
@@ -70,7 +68,7 @@ protected:
     }
 
     static constexpr float kDt = 1.0f / 60.0f;
-    std::unique_ptr<engine::FrameLoop> loop;
+    std::unique_ptr<engine::StandardFrame> loop;
 };
 
 TEST_F(ArenaPropsTest, OnlyATaggedBodyOnTheFightersLayerKnocksACrate) {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/frame_loop.h"
+#include "engine/app/standard_frame.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/instantiate.h"
 #include "engine/physics/fixed_joint.h"
@@ -33,9 +33,7 @@ protected:
         floor->SetLayer(engine::Layers::NameToLayer("Ground"));
         floor->transform().SetPosition({0, -0.5f, 0});
         floor->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
-        engine::FrameHooks hooks;
-        hooks.stepPhysics = [] { engine::Physics::Step(); };
-        loop = std::make_unique<engine::FrameLoop>(scene(), hooks);
+        loop = std::make_unique<engine::StandardFrame>(scene());
         EnemyMgr::Instance().WeaponRoot = &scene().CreateObject("WeaponRoot")->transform();
         auto tpl = engine::Assets::Load<engine::Template>("Prefab/Role/Player");
         ASSERT_TRUE(tpl);
@@ -59,7 +57,7 @@ protected:
         return holder;
     }
 
-    std::unique_ptr<engine::FrameLoop> loop;
+    std::unique_ptr<engine::StandardFrame> loop;
     engine::GameObject* fighter = nullptr;
     WeaponProxy* mount = nullptr;
 };

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/frame_loop.h"
+#include "engine/app/standard_frame.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/instantiate.h"
 #include "engine/assets/template.h"
@@ -64,10 +64,7 @@ class WeaponHolderTest : public testing::Test {
 protected:
     void SetUp() override {
         engine::Layers::LoadFromText(*engine::Assets::ReadText("ProjectSettings.json"), "ProjectSettings.json");
-        engine::FrameHooks hooks;
-        hooks.stepPhysics = [] { engine::Physics::Step(); };
-        hooks.updateTweens = [] { engine::Tweens::Tick(); };
-        loop = std::make_unique<engine::FrameLoop>(scene(), hooks);
+        loop = std::make_unique<engine::StandardFrame>(scene());
         weaponRoot = scene().CreateObject("WeaponRoot");
         EnemyMgr::Instance().WeaponRoot = &weaponRoot->transform();
         auto tpl = engine::Template::Parse(kRig, "rig");
@@ -88,7 +85,7 @@ protected:
     ColliderSize* Size(const char* name) const { return Model(name)->GetComponent<ColliderSize>(); }
 
     static constexpr float kDt = 1.0f / 60.0f;
-    std::unique_ptr<engine::FrameLoop> loop;
+    std::unique_ptr<engine::StandardFrame> loop;
     engine::GameObject* weaponRoot = nullptr;
     engine::GameObject* rig = nullptr;
     ColliderProxy* proxy = nullptr;
