@@ -10,7 +10,6 @@
 #include "engine/assets/instantiate.h"
 #include "engine/core/time.h"
 #include "engine/physics/collision.h"
-#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/shape_colliders.h"
 #include "engine/render/mesh_renderer.h"

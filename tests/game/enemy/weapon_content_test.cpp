@@ -10,7 +10,6 @@
 #include "engine/assets/assets.h"
 #include "engine/assets/instantiate.h"
 #include "engine/physics/fixed_joint.h"
-#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/shape_colliders.h"
 #include "engine/scene/layers.h"
