@@ -201,9 +201,10 @@ class Build:
                            {"type": "TriggerWeapon"}]})
 
     def weapon_mount(self, nodes, layer, held):
-        """The holder in the right hand and the root's WeaponProxy. Held: the holder is the
-        character's own (colliderProxy); otherwise it is the hidden template the character copies
-        each time it takes a weapon (weaponGO)."""
+        """The holder in the right hand and the root's WeaponProxy. Held (an enemy's, on
+        "EnemyWeapon"): the holder is the character's own (colliderProxy); otherwise (the
+        fighter's, on "PlayerWeapon") it is the hidden template the character copies each time
+        it takes a weapon (weaponGO)."""
         force = weapon_holder.BREAK_FORCE if held else weapon_holder.FIGHTER_BREAK_FORCE
         node = weapon_holder.holder(self.paths["RightHand"], layer, self.s, name="Weapon", active=held,
                                     break_force=force)

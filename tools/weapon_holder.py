@@ -1,6 +1,7 @@
 """The weapon holder a fighting character holds in its right hand, as a template node.
 
-`holder(hand, layer)` returns the node to hang under the hand's node: a light rigid body with a
+`holder(hand, layer)` returns the node to hang under the hand's node (layer: "PlayerWeapon" for
+the fighter, "EnemyWeapon" for an enemy: neither collides with its owner's own body): a light rigid body with a
 box collider, a fixed joint to the hand that breaks under a hard blow (BREAK_FORCE; the fighter
 passes FIGHTER_BREAK_FORCE), a ColliderProxy, and one
 weapon model (ColliderSize) per weapon type 1 to 7 among its direct children, all hidden until
@@ -18,13 +19,14 @@ import math
 
 from content_lib import dumps
 
-# The joint's break force (Bullet's threshold is this times the substep). Measured on the
-# fighter's build with this holder (docs/weapons.md): walking, punching, aiming and blocking pull
-# under 80 N; a glove flung at 100 units/s onto the weapon pulls 120 to 150 N; the fighter's own
-# flings pull 100 to 150 N on the holder in its flung hand.
+# The joint's break force (Bullet's threshold is this times the substep), measured on the
+# fighter's build with this holder (docs/weapons.md): spawning at a marker and being given the
+# weapon pulls 70 to 90 N for an instant; walking, punching, aiming and blocking pull less; a
+# glove flung onto the weapon at 60 units/s or more pulls over 110 N; the fighter's own flings
+# pull its holder far harder (they set the hand's speed).
 BREAK_FORCE = 110.0          # N: an enemy's weapon is torn off by a flung glove, not by its own moves
 FIGHTER_BREAK_FORCE = 600.0  # N: the fighter's weapon survives its flings; it loses it by a swap
-HOLDER_MASS = 0.1  # kg: the lighter the holder, the less its owner's own moves pull on the joint
+HOLDER_MASS = 0.05  # kg: the lighter the holder, the less its owner's own moves pull on the joint
 # A melee weapon at rest stands up from the hanging fist, leaning back and out as if on the
 # shoulder: its whole length shows to the battle camera in front of and above an enemy facing
 # the fighter, and it clears the character's own arm and head.

@@ -1,6 +1,7 @@
 // The shipped weapon holder, as the fighter template carries it: a model for every weapon type,
 // muzzles on the gun and the crossbow, a weapon that stays in the hand of a standing fighter,
-// and a loose weapon that lands on the floor and lies there to be picked up.
+// a loose weapon that lands on the floor and lies there to be picked up, and the enemies' break
+// force: kept through spawning and the owner's own moves, lost to a flung glove.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -99,6 +100,53 @@ TEST_F(WeaponContentTest, AStandingFighterKeepsItsWeaponInHandAndALooseOneLiesOn
         scene().DestroyImmediate(model);
         scene().DestroyImmediate(&holder->gameObject());
     }
+}
+
+void SetLayerRecursively(engine::GameObject& go, int layer) {
+    go.SetLayer(layer);
+    for (engine::Transform* child : go.transform().children()) SetLayerRecursively(child->gameObject(), layer);
+}
+
+// The enemies' break force of tools/weapon_holder.py (BREAK_FORCE).
+constexpr float kEnemyBreakForce = 110;
+
+TEST_F(WeaponContentTest, AnEnemysWeaponSurvivesSpawningAndItsOwnMovesButNotAFlungGlove) {
+    // The fighter's build made an enemy, as the enemy template is: body on "Enemy", its own
+    // holder on "EnemyWeapon" with the enemies' break force, spawned turned round at a marker
+    // and given its weapon in the same frame.
+    SetLayerRecursively(*fighter, engine::Layers::NameToLayer("Enemy"));
+    engine::GameObject* tpl = mount->weaponGO.get();
+    engine::GameObject* copy = engine::Instantiate(*tpl, tpl->transform().parent());
+    SetLayerRecursively(*copy, engine::Layers::NameToLayer("EnemyWeapon"));
+    copy->GetComponent<engine::FixedJoint>()->SetBreakForce(kEnemyBreakForce);
+    copy->SetActive(true);
+    auto* apr = fighter->GetComponent<APRController>();
+    fighter->transform().SetPositionAndRotation({2, 0, 5}, engine::math::Euler(0, 180, 0));
+    apr->Rotate({0, 0, -1});
+    auto* holder = copy->GetComponent<ColliderProxy>();
+    holder->SetWeapon(EnemyWeaponType::BaseBall);
+    for (int i = 0; i < 4; ++i) {
+        apr->Punch(PunchType::Right);
+        apr->Move(1, {0, 0, -1}, 0.5f);
+        Run(1.0f);
+        ASSERT_FALSE(holder->isBreak) << "torn off by its own moves, second " << i;
+    }
+    apr->Move(0, Vec3(0), 0);
+    Run(1.0f);
+    // A glove-sized ball flung at the bat's barrel.
+    Vec3 barrel = holder->curColliderSize->transform().TransformPoint({0, 0, 0.9f});
+    Vec3 from = barrel + holder->curColliderSize->transform().right() * 0.5f;
+    engine::GameObject* glove = scene().CreateObject("Glove");
+    glove->SetLayer(engine::Layers::NameToLayer("Player_1"));
+    glove->transform().SetPosition(from);
+    auto* body = glove->AddComponent<engine::Rigidbody>();
+    body->SetMass(0.35f);
+    body->SetUseGravity(false);
+    glove->AddComponent<engine::SphereCollider>()->SetRadius(0.22f);
+    Run(0.05f);
+    body->SetVelocity(engine::math::Normalized(barrel - from) * 80.0f);
+    Run(0.3f);
+    EXPECT_TRUE(holder->isBreak);
 }
 
 }  // namespace
