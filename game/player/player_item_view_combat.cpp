@@ -3,6 +3,8 @@
 // do nothing.
 #include "game/player/player_item_view.h"
 
+#include "game/player/ragdoll/apr_controller.h"
+
 namespace game {
 
 // The combat work fills this: melee punches in reach, and the held gun or crossbow.
@@ -14,11 +16,15 @@ void PlayerItemView::OnColliderStayEvent(const engine::Collision&) {}
 // The combat work fills this: a held gun or crossbow fires from its muzzles.
 void PlayerItemView::CreateBullet() {}
 
-// The combat work fills this: the right arm rises to aim a held weapon.
-void PlayerItemView::PutWeaponNotDown() {}
+// The right arm is held out ahead to aim a held weapon.
+void PlayerItemView::PutWeaponNotDown() {
+    if (APRController* c = controller.get()) c->PunchNotDown(PunchType::Right, false);
+}
 
-// The combat work fills this: the aiming arm comes down.
-void PlayerItemView::PutWeaponDown() {}
+// The aiming arm comes down.
+void PlayerItemView::PutWeaponDown() {
+    if (APRController* c = controller.get()) c->PunchDown(PunchType::Right);
+}
 
 // The skill model's work fills this: a body entering a shown skill volume is hit.
 void PlayerItemView::OnTriggerStaty(engine::GameObject*) {}

@@ -10,6 +10,7 @@
 #include "game/enemy/collider_proxy.h"
 #include "game/enemy/collider_size.h"
 #include "game/enemy/enemy_mgr.h"
+#include "game/player/ragdoll/apr_controller.h"
 #include "player_world.h"
 
 namespace player_test {
@@ -118,6 +119,17 @@ TEST_F(PlayerWeaponTest, TheFighterKeepsItsWeaponThroughItsOwnFlings) {
     }
     EXPECT_EQ(fighter->weaponType, EnemyWeaponType::BaseBall);
     EXPECT_TRUE(held->fixedJoint);
+}
+
+TEST_F(PlayerWeaponTest, LosingTheWeaponLowersTheAimingArm) {
+    fighter->SetWeapon(EnemyWeaponType::Gun);
+    fighter->PutWeaponNotDown();
+    Run(1.0f);
+    engine::Transform& hand = fighter->controller->RightHand->transform();
+    EXPECT_GT(hand.position().y, 1.5f);  // held out ahead at shoulder height
+    fighter->colliderProxy->Break();
+    Run(1.0f);
+    EXPECT_LT(hand.position().y, 1.3f);  // hanging again
 }
 
 TEST_F(PlayerWeaponTest, OnlyALooseWeaponModelCountsAsATouch) {
