@@ -10,6 +10,7 @@
 #include "engine/scene/layers.h"
 #include "engine/scene/scene.h"
 #include "game/enemy/collider_size.h"
+#include "game/data/sound_cue_mgr.h"
 #include "game/enemy/enemy_mgr.h"
 
 namespace game {
@@ -99,6 +100,7 @@ void ColliderProxy::Break() {
     } else {
         engine::Log::Warning("ColliderProxy: " + gameObject().name() + " breaks without a weapon model; nothing drops");
     }
+    SoundCueMgr::Instance().WeaponBreak();
     BreackAction.Invoke();
     gameObject().SetActive(false);
 }

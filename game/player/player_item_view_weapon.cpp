@@ -3,6 +3,7 @@
 #include "engine/assets/instantiate.h"
 #include "engine/core/log.h"
 #include "game/core/co_delegator.h"
+#include "game/data/sound_cue_mgr.h"
 #include "game/enemy/collider_proxy.h"
 #include "game/enemy/collider_size.h"
 #include "game/player/player_item_view.h"
@@ -16,6 +17,7 @@ void PlayerItemView::OnTriggerWeaponEnter(engine::GameObject* obj) {
         held->Break();
         return;
     }
+    SoundCueMgr::Instance().PickUp();
     SetWeapon(loose->EnemyWeaponType);
     obj->SetActive(false);
 }

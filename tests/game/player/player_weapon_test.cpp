@@ -88,6 +88,7 @@ TEST_F(PlayerWeaponTest, ALooseWeaponThatReachesThePickUpSensorIsTakenIntoTheHan
 TEST_F(PlayerWeaponTest, TouchingASecondLooseWeaponBreaksTheHeldOneAndLeavesTheSecondLying) {
     engine::GameObject* plunger = Loose(EnemyWeaponType::Plunger);
     Run(1.0f);
+    TraceCapture trace;
     fighter->SetWeapon(EnemyWeaponType::Gun);
     game::ColliderProxy* held = fighter->colliderProxy.get();
     engine::GameObject* gun = &held->curColliderSize->gameObject();
@@ -103,6 +104,9 @@ TEST_F(PlayerWeaponTest, TouchingASecondLooseWeaponBreaksTheHeldOneAndLeavesTheS
     fighter->OnTriggerWeaponEnter(plunger);
     EXPECT_EQ(fighter->weaponType, EnemyWeaponType::Plunger);
     EXPECT_FALSE(plunger->activeSelf());
+    std::vector<std::string> heard;
+    for (const auto& line : trace.Lines("sound")) heard.push_back(line["name"]);
+    EXPECT_EQ(heard, (std::vector<std::string>{"WeaponBreak", "PickUp"}));
 }
 
 TEST_F(PlayerWeaponTest, TheFighterKeepsItsWeaponThroughItsOwnFlings) {
