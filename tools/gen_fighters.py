@@ -10,6 +10,7 @@ whose drives start at the controller's standing strengths. The enemy is the same
 sensor.
 Run without arguments to write the files, with --check to compare them with the committed ones.
 """
+import weapon_holder
 from content_lib import dumps, emit
 
 BALANCE, CORE, POSE = 5000.0, 1500.0, 500.0
@@ -173,11 +174,13 @@ class Build:
                     "components": [{"type": "MeshFilter", "mesh": "Sphere"},
                                    {"type": "MeshRenderer", "material": self.skin["fist"]}]})
                 continue
+            # The glove's node keeps scale 1, so the character code's glove sizes (1, or 2 with the
+            # glove bonus) are its scale; the ball under it has the glove's size.
             node["children"].append({
                 "name": "boxing", "layer": self.layer, "position": scaled((0, -0.16, 0), self.s),
-                "scale": [0.5 * self.s] * 3,
-                "components": [{"type": "MeshFilter", "mesh": "Sphere"},
-                               {"type": "MeshRenderer", "material": "Materials/Glove"}]})
+                "children": [{"name": "Glove", "layer": self.layer, "scale": [0.5 * self.s] * 3,
+                              "components": [{"type": "MeshFilter", "mesh": "Sphere"},
+                                             {"type": "MeshRenderer", "material": "Materials/Glove"}]}]})
             # The glove trail of a fling; the skill proxy switches it on and off.
             node["children"].append({
                 "name": "Trail", "layer": self.layer, "position": scaled((0, -0.16, 0), self.s),
@@ -212,7 +215,22 @@ class Build:
     def weapon_pick(self, nodes):
         nodes["Body"]["children"].append({
             "name": "WeaponPick", "layer": self.layer, "position": scaled((0, 0.3, 0.2), self.s),
-            "components": [{"type": "SphereCollider", "radius": 0.7 * self.s, "isTrigger": True}]})
+            "components": [{"type": "SphereCollider", "radius": 0.7 * self.s, "isTrigger": True},
+                           {"type": "TriggerWeapon"}]})
+
+    def weapon_mount(self, nodes, layer, held):
+        """The holder in the right hand and the root's WeaponProxy. Held (an enemy's, on
+        "EnemyWeapon"): the holder is the character's own (colliderProxy); otherwise (the
+        fighter's, on "PlayerWeapon") it is the hidden template the character copies each time
+        it takes a weapon (weaponGO)."""
+        force = weapon_holder.BREAK_FORCE if held else weapon_holder.FIGHTER_BREAK_FORCE
+        node = weapon_holder.holder(self.paths["RightHand"], layer, self.s, name="Weapon", active=held,
+                                    break_force=force)
+        nodes["RightHand"]["children"].append(node)
+        path = self.paths["RightHand"] + "/Weapon"
+        if held:
+            return {"type": "WeaponProxy", "colliderProxy": path}
+        return {"type": "WeaponProxy", "weaponGO": path}
 
     def skin_renderer(self):
         bones, meshes, offsets, sizes = [], [], [], []
@@ -273,12 +291,17 @@ class Build:
         self.face_and_shorts(nodes)
         if self.is_player:
             self.weapon_pick(nodes)
+            mount = self.weapon_mount(nodes, "PlayerWeapon", held=False)
+        else:
+            # its own layer: a held weapon must not collide with its owner's body (nor any enemy's)
+            mount = self.weapon_mount(nodes, "EnemyWeapon", held=True)
         bip = {"name": "Bip001", "layer": self.layer, "position": scaled(PARTS[0][2], self.s), "children": [root_part]}
         root_children = [self.health_bar(), self.skin_renderer()]
         components = [self.controller()]
         if self.is_player:
             root_children.append(self.effect_strong())
             components.append(self.skill_proxy())
+        components.append(mount)
         root = {"name": "Root", "layer": self.layer, "children": root_children + [bip]}
         return {"name": self.name, "layer": self.layer, "components": components,
                 "children": [root, {"name": "COMP", "layer": self.layer}]}
@@ -312,6 +335,7 @@ def main():
     files = {"content/Prefab/Role/Player.json": dumps(PLAYER.template()),
              "content/Prefab/Role/Enemy.json": dumps(ENEMY.template())}
     files.update(materials())
+    files.update(weapon_holder.materials())
     emit(files)
 
 

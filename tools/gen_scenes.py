@@ -12,7 +12,7 @@ import math
 from content_lib import dumps, emit
 
 LAYERS = {"Default": 0, "TransparentFX": 1, "Ignore Raycast": 2, "Water": 4, "UI": 5, "Ground": 8, "Enemy": 9,
-          "Player_1": 10, "DropWeapon": 11, "CreateArea": 12, "Hide": 13, "PlayerWeapon": 14}
+          "Player_1": 10, "DropWeapon": 11, "CreateArea": 12, "Hide": 13, "PlayerWeapon": 14, "EnemyWeapon": 15}
 
 
 def mask(*names):

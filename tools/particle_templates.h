@@ -73,12 +73,13 @@ inline ParticleJson WithChildren(ParticleJson root, std::vector<ParticleJson> ch
     return root;
 }
 
-// A punch landing: a short white-yellow spark spray and a flash.
+// A punch landing: a burst of fat yellow-to-orange sparks round a white-yellow flash. Alpha
+// blended, not additive: on the arena's light floor added light hardly shows.
 inline ParticleJson FxHit() {
-    ParticleLook sparks{.duration = 0.3, .lifetime = 0.35, .speed = {4, 9}, .size = {0.05, 0.12}, .color = "#fff2a0",
-                        .gravity = 0.5, .drag = 3, .burst = 16, .radius = 0.05, .sizeKeys = {1, 0.2}, .endTint = "#ff8a20", .additive = true};
-    ParticleLook flash{.duration = 0.1, .lifetime = 0.12, .speed = {0, 0}, .size = {0.6, 0.6}, .color = "#ffffff",
-                       .burst = 1, .radius = 0, .sizeKeys = {0.6, 1.4}, .additive = true};
+    ParticleLook sparks{.duration = 0.3, .lifetime = 0.32, .speed = {5, 10}, .size = {0.24, 0.4}, .color = "#ffd02a",
+                        .gravity = 0.6, .drag = 4, .burst = 16, .radius = 0.08, .sizeKeys = {1, 0.3}, .endTint = "#ff4a10"};
+    ParticleLook flash{.duration = 0.1, .lifetime = 0.16, .speed = {0, 0}, .size = {1.3, 1.3}, .color = "#fffbe0",
+                       .burst = 1, .radius = 0, .sizeKeys = {0.5, 1.5}, .endTint = "#ffc040"};
     return WithChildren(EffectNode("Fx_hit", sparks), {EffectNode("Flash", flash)});
 }
 

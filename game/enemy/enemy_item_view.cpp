@@ -42,7 +42,8 @@ void EnemyItemView::Init(engine::GameObject* _itemGO) {
 }
 
 void EnemyItemView::AddListen() {
-    BindWeaponHolder();
+    // Without a holder the enemy fights with neither weapon nor hands.
+    if (!BindWeaponHolder()) return;
     APRController* c = controller.get();
     if (!c) return;
     auto relay = [this](const engine::Collision& contact) { OnColliderStayEvent(contact); };
@@ -54,9 +55,10 @@ void EnemyItemView::SetData(engine::Transform* _spawnTR) {
     if (APRController* c = controller.get()) c->SetEnabled(true);
     isWeaponBreak = false;
     PlayerItemView::SetData(_spawnTR);
-    // The controller's heading starts at the world's forward: keep the marker's instead, or an
-    // enemy turned toward the fighter by its marker would turn its back on it while it waits.
-    if (APRController* c = controller.get(); c && _spawnTR) c->Rotate(_spawnTR->forward());
+    // The controller's heading starts at the world's forward: take the marker's at once, or an
+    // enemy placed facing the fighter would be spun round (tearing the weapon from its hand) and
+    // then turn its back on the fighter while it waits.
+    if (APRController* c = controller.get(); c && _spawnTR) c->RotateAtOnce(_spawnTR->forward());
     colorTW.Kill(false);
     SetBodyColor(ToolMgr::HexToColor(COLOR_ALIVE));
 }
@@ -168,13 +170,13 @@ void EnemyItemView::Death() {
     if (APRController* c = controller.get()) c->SetEnabled(false);
     BreakWeaponOff();
     Send::SendMsg(SendType::EnemyDeath);
-    CoDelayRecycle = CoDelegator::Coroutine(CoDeath(), "CoDelayRecycle");
+    CoDelayRecycle = CoDelegator::Coroutine(CoDeath(), "CoDelayRecycle", liveness.Token());
 }
 
 engine::Routine EnemyItemView::CoDeath() {
     engine::Color from = BodyColor();
     colorTW = engine::Tweens::Value(ItemGO.get(), from, ToolMgr::HexToColor(COLOR_DEATH), kDeathFade,
-                                    [this](const engine::Color& c) { SetBodyColor(c); });
+                                    engine::WhileAlive(liveness.Token(), [this](const engine::Color& c) { SetBodyColor(c); }));
     co_await engine::WaitForSeconds{kDeathWait};
     if (engine::Transform* body = BodyTR.get()) {
         engine::Vec3 p = body->position();

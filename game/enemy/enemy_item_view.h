@@ -67,7 +67,8 @@ protected:
 
 private:
     // The weapon holder's side, bound where the holder is: contacts, break and death release.
-    void BindWeaponHolder();
+    // False (and logged) when the clone's WeaponProxy names no collider proxy.
+    bool BindWeaponHolder();
     void ShowWeaponModel(EnemyWeaponType type);
     void LetGoOfWeapon();    // the hand's joint to the holder goes
     void BreakWeaponOff();   // the model becomes a loose weapon

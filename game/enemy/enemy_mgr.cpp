@@ -13,6 +13,7 @@
 #include "game/core/co_delegator.h"
 #include "game/core/send.h"
 #include "game/data/object_pool.h"
+#include "game/enemy/collider_proxy.h"
 #include "game/player/player_mgr.h"
 
 namespace game {
@@ -136,6 +137,7 @@ void EnemyMgr::Update() {
         if (Present(*enemyItemViewList[i])) enemyItemViewList[i]->Update();
     }
     UpdateBulletTime();
+    DropFallenWeapons();
     if (BattleMgr::Instance().state != BattleState::Game) return;
     std::vector<engine::Vec3> positions;
     for (auto& v : enemyItemViewList) {
@@ -143,6 +145,15 @@ void EnemyMgr::Update() {
         if (engine::Transform* body = v->BodyTR.get()) positions.push_back(body->position());
     }
     if (!positions.empty()) Send::SendMsg(SendType::TryShowNearEnemy, {positions});
+}
+
+void EnemyMgr::DropFallenWeapons() {
+    engine::Transform* root = WeaponRoot.get();
+    if (!root) return;
+    for (engine::Transform* child : root->children()) {
+        engine::GameObject& weapon = child->gameObject();
+        if (weapon.activeSelf() && child->position().y <= ColliderProxy::HIDE_HEIGHT) weapon.scene().Destroy(&weapon);
+    }
 }
 
 void EnemyMgr::FixedUpdate() {

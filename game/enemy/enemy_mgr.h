@@ -14,7 +14,7 @@
 #include "game/core/broadcast.h"
 #include "game/core/singleton.h"
 #include "game/enemy/enemy_item_view.h"
-#include "game/player/node_ref.h"
+#include "game/core/node_ref.h"
 
 namespace game {
 
@@ -72,6 +72,8 @@ public:
 
 private:
     EnemyItemView* FindHittable(engine::GameObject* struck) const;
+    // A loose weapon that fell off the arena would fall for the rest of the battle, ever faster.
+    void DropFallenWeapons();
     static engine::Routine CoClearComplete();
 };
 

@@ -12,6 +12,8 @@
 #include "engine/ui/ui_image.h"
 #include "game/core/co_delegator.h"
 #include "game/data/local_asset_mgr.h"
+#include "game/enemy/hit_relays.h"
+#include "game/enemy/weapon_proxy.h"
 #include "game/player/ragdoll/apr_controller.h"
 #include "game/player/ragdoll/hand_contact.h"
 #include "game/player/skill_proxy.h"
@@ -68,13 +70,15 @@ void PlayerItemView::Init(engine::GameObject* _itemGO) {
 void PlayerItemView::AddListen() {
     engine::GameObject& go = *ItemGO;
     animTR = Child(go, "Root/Bip001/APR_Root/AnimRoot");
-    // weaponProxy: the weapons' work binds the character's WeaponProxy here.
+    weaponProxy = Required(go.GetComponent<WeaponProxy>(), go, "WeaponProxy");
     skillProxy = Required(go.GetComponent<SkillProxy>(), go, "SkillProxy");
     SR = ChildComponent<engine::SkinnedMeshRenderer>(go, "Root/body01", "SkinnedMeshRenderer on Root/body01");
     matChar = LocalAssetMgr::Instance().Load_Material("char");
     matStrong = LocalAssetMgr::Instance().Load_Material("charStrong");
     // animProxy (the animated skill model "Role/PlayerAnim"), its skill volumes and its
     // OnTriggerStaty subscription: the skill model's work binds them here.
+    weaponGO = weaponProxy ? Required(weaponProxy->weaponGO.get(), go, "weapon holder template (WeaponProxy.weaponGO)")
+                           : nullptr;
     if (weaponTypesList.empty()) {
         weaponTypesList = {EnemyWeaponType::BaseBall, EnemyWeaponType::Plunger, EnemyWeaponType::Gun,
                            EnemyWeaponType::CrossBow, EnemyWeaponType::Shield, EnemyWeaponType::Cannon};
@@ -85,7 +89,9 @@ void PlayerItemView::AddListen() {
         if (HandContact* left = c->GrabLeft.get()) left->ColliderStay.Add(this, relay);
     }
     BindGloves();
-    // The "WeaponPick" trigger's TriggerWeapon: the weapons' work subscribes OnTriggerWeaponEnter here.
+    if (auto* pick = ChildComponent<TriggerWeapon>(go, WEAPON_PICK, "TriggerWeapon on the weapon pick-up sensor")) {
+        pick->TriggerEnter.Add(this, [this](engine::GameObject* obj) { OnTriggerWeaponEnter(obj); });
+    }
     if (SkillProxy* s = skillProxy.get()) {
         if (engine::GameObject* effect = s->EffectStrong.get()) effect->SetActive(false);
     }

@@ -16,7 +16,7 @@
 #include "engine/scene/ref.h"
 #include "engine/tween/tween.h"
 #include "game/enemy/enemy_weapon_type.h"
-#include "game/player/node_ref.h"
+#include "game/core/node_ref.h"
 #include "game/player/role_state.h"
 #include "game/player/stroke_sampler.h"
 #include "game/projectile/bullet_type.h"
@@ -42,6 +42,7 @@ public:
     static constexpr float HIDE_HEIGH = -1.0f;  // a body at or below this height has fallen off
     static constexpr const char* PLAYER_LAYER = "Player_1";
     static constexpr const char* ENEMY_LAYER = "Enemy";
+    static constexpr const char* WEAPON_PICK = "Root/Bip001/APR_Root/Bip001 Pelvis/APR_Body/WeaponPick";
     static constexpr float kFlingSpeed = 100;      // right-glove speed of a fling, units/s
     static constexpr float kFlingHold = 0.1f;      // game seconds before PlayerMoveComplete
     static constexpr float kFlingRest = 0.15f;     // then until the arm comes back
@@ -110,12 +111,22 @@ public:
     void OnPunchStartEvent() { isPunch = true; }
     void OnPunchCompleteEvent() { isPunch = false; }
     void OnTriggerStaty(engine::GameObject* obj);
-    void OnTriggerWeaponEnter(engine::GameObject* obj);
-    void SetBoxSize(float mul);
     void SetBonusEffect(BonusType bonusType);
     void SkillCirecle();
     void SkillTriangle();
     void SkillTriangleDown();
+
+    // ---- weapons and gloves ----
+    // A loose weapon entered the pick-up sensor: taken into the hand, or, while one is held,
+    // the held one breaks off instead (the touched one stays where it is).
+    void OnTriggerWeaponEnter(engine::GameObject* obj);
+    // Takes a weapon of the type into the right hand: a fresh copy of the holder template.
+    void SetWeapon(EnemyWeaponType type);
+    // The held weapon broke off: the hand is empty again.
+    void OnBreakAction();
+    // Both gloves to a uniform scale of mul (BoxSize = mul); the right glove only.
+    void SetBoxSize(float mul);
+    void SetBoxSizeRight(float mul);
 
     // ---- fields, in the design's order ----
     RoleState State = RoleState::None;

@@ -3,25 +3,25 @@
 // do nothing.
 #include "game/player/player_item_view.h"
 
+#include "game/player/ragdoll/apr_controller.h"
+
 namespace game {
 
 // The combat work fills this: a held gun or crossbow fires from its muzzles.
 void PlayerItemView::CreateBullet() {}
 
-// The combat work fills this: the right arm rises to aim a held weapon.
-void PlayerItemView::PutWeaponNotDown() {}
+// The right arm is held out ahead to aim a held weapon.
+void PlayerItemView::PutWeaponNotDown() {
+    if (APRController* c = controller.get()) c->PunchNotDown(PunchType::Right, false);
+}
 
-// The combat work fills this: the aiming arm comes down.
-void PlayerItemView::PutWeaponDown() {}
+// The aiming arm comes down.
+void PlayerItemView::PutWeaponDown() {
+    if (APRController* c = controller.get()) c->PunchDown(PunchType::Right);
+}
 
 // The skill model's work fills this: a body entering a shown skill volume is hit.
 void PlayerItemView::OnTriggerStaty(engine::GameObject*) {}
-
-// The weapons' work fills this: a loose weapon touched is picked up.
-void PlayerItemView::OnTriggerWeaponEnter(engine::GameObject*) {}
-
-// The combat work fills this: both gloves take the scale mul (BoxSize = mul).
-void PlayerItemView::SetBoxSize(float) {}
 
 // The combat work fills this: the pre-battle bonus takes effect.
 void PlayerItemView::SetBonusEffect(BonusType) {}

@@ -320,6 +320,11 @@ void APRController::Rotate(const Vec3& dirMove) {
     rotateAngle = engine::math::Magnitude(flat) < 1e-6f ? engine::math::Identity() : engine::math::LookRotation(flat);
 }
 
+void APRController::RotateAtOnce(const Vec3& dirMove) {
+    Rotate(dirMove);
+    SetTarget(kRoot, glm::inverse(rotateAngle));
+}
+
 void APRController::Lock() {
     for (engine::Rigidbody* rb : gameObject().GetComponentsInChildren<engine::Rigidbody>(true)) rb->SetKinematic(true);
     if (engine::GameObject* root = Root.get()) root->transform().SetLocalPosition(Vec3(0));

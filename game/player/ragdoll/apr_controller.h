@@ -43,6 +43,10 @@ public:
     // Operations the character code calls.
     void Move(int dir, const engine::Vec3& dirMove, float speed);
     void Rotate(const engine::Vec3& dirMove);
+    // Rotate, with the root's target set at once instead of turned to over the next steps: for a
+    // character just placed facing that way, which would otherwise be spun from the world's
+    // forward to its heading.
+    void RotateAtOnce(const engine::Vec3& dirMove);
     // The walk flags of Move without touching the velocity: 1 forward, -1 backward, 0 stop.
     void SetWalk(int dir);
     void Punch(PunchType punchType);

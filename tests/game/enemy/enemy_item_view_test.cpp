@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/core/time.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "game/enemy/collider_proxy.h"
+#include "game/enemy/collider_size.h"
 #include "game/ui/tool_mgr.h"
 #include "enemy_world.h"
 
@@ -34,6 +37,10 @@ TEST_F(EnemyItemViewTest, ASpawnedEnemyStandsAtItsMarkerFacingItsWayInOrange) {
     EXPECT_LT(e.BodyTR->forward().z, -0.9f) << "it keeps the marker's heading while it waits";
     EXPECT_EQ(Skin(e), game::ToolMgr::HexToColor("FF5900FF"));
     EXPECT_EQ(e.ItemGO->layer(), engine::Layers::NameToLayer("Enemy"));
+    ASSERT_TRUE(e.colliderProxy);
+    EXPECT_FALSE(e.colliderProxy->isBreak) << "placed facing its way, it is not spun round and keeps its weapon";
+    ASSERT_TRUE(e.colliderProxy->curColliderSize);
+    EXPECT_EQ(e.colliderProxy->curColliderSize->EnemyWeaponType, game::EnemyWeaponType::Plunger);
     for (const auto& part : e.controller->Parts()) EXPECT_TRUE(part->CompareTag("CanBeGrabbed")) << part->name();
     for (const auto& err : errors) ADD_FAILURE() << err;
 }
@@ -76,20 +83,33 @@ TEST_F(EnemyItemViewTest, AStationaryEnemyWaitsUntilTheFighterIsWithinTenUnits) 
 TEST_F(EnemyItemViewTest, InReachAMeleeEnemyStrikesOnceASecond) {
     game::EnemyItemView& e = AddEnemy({0, 0, 1.2f});
     game::PlayerItemView& f = AddTargetedFighter({0, 0, 0});
-    f.Damage = 0;  // the fighter's own punches would end the test early
+    f.controller->Lock();  // a fighter that neither punches back nor is knocked out of reach
+    f.totalAtkTime = 1000;
+    f.SetBlood(10000);  // a bat swung through a pinned fighter strikes many of its parts
     std::vector<float> punches;
     e.controller->punchStartCallBack.Add(this, [&] { punches.push_back(engine::Time::time()); });
-    MessageCounter hits(SendType::EnemyATK);
+    std::vector<float> hits;
+    auto onHit = [&](const game::Args& args) {
+        EXPECT_EQ(game::Arg<int>(args, 0), 10);
+        hits.push_back(engine::Time::time());
+    };
+    struct Relay {
+        std::function<void(const game::Args&)> f;
+        void On(const game::Args& a) { f(a); }
+    } relay{onHit};
+    game::Send::RegisterMsg(SendType::EnemyATK, game::Listen(&relay, &Relay::On));
     Run(4.5f);
-    ASSERT_GE(punches.size(), 3u);
-    EXPECT_NEAR(punches[0], 1.0f, 0.05f) << "a second of attack timer from the spawn";
-    EXPECT_NEAR(punches[1] - punches[0], 1.0f, 0.021f);
-    // A hit may knock the fighter out of reach for a moment: the timer only runs in reach.
-    for (size_t i = 2; i < punches.size(); ++i) EXPECT_GE(punches[i] - punches[i - 1], 0.98f);
-    EXPECT_GE(hits.count, 2);
-    EXPECT_LE(hits.count, 2 * static_cast<int>(punches.size()));
-    EXPECT_EQ(game::Arg<int>(hits.last, 0), 10);
-    EXPECT_EQ(f.Blood(), 200 - 10 * hits.count);
+    game::Send::UnregisterMsg(SendType::EnemyATK, game::Listen(&relay, &Relay::On));
+    ASSERT_EQ(punches.size(), 4u);
+    for (size_t i = 1; i < punches.size(); ++i) EXPECT_NEAR(punches[i] - punches[i - 1], 1.0f, 0.021f);
+    ASSERT_FALSE(hits.empty());
+    // Every hit lands while a punch is in progress (0.2 s from its start).
+    for (float t : hits) {
+        bool inPunch = false;
+        for (float p : punches) inPunch = inPunch || (t >= p - 1e-4f && t <= p + 0.22f);
+        EXPECT_TRUE(inPunch) << "a hit at " << t;
+    }
+    EXPECT_EQ(f.Blood(), 10000 - 10 * static_cast<int>(hits.size()));
 }
 
 TEST_F(EnemyItemViewTest, TheStruckBodyIsRememberedForOneSecond) {
@@ -132,6 +152,8 @@ TEST_F(EnemyItemViewTest, ADeadEnemyGoesGreyAndVanishesInSmokeASecondLater) {
     EXPECT_EQ(e.State, RoleState::Die);
     EXPECT_EQ(deaths.count, 1);
     EXPECT_FALSE(e.controller->enabled());
+    ASSERT_EQ(enemies().WeaponRoot->childCount(), 1) << "the weapon drops loose";
+    EXPECT_EQ(enemies().WeaponRoot->GetChild(0)->gameObject().layer(), engine::Layers::NameToLayer("DropWeapon"));
     e.BeAtk(30);
     EXPECT_EQ(deaths.count, 1) << "no damage while dying";
     Run(0.3f);

@@ -135,5 +135,16 @@ TEST_F(EnemyMgrTest, TheNearestEnemyIsTheClosestFightingOne) {
     EXPECT_EQ(enemies().GetNearEnemy(&probe->transform()), far.BodyTR.get());
 }
 
+TEST_F(EnemyMgrTest, ALooseWeaponThatFellOffTheArenaIsRemoved) {
+    engine::Transform* root = enemies().WeaponRoot.get();
+    engine::Ref<engine::GameObject> fallen(scene().CreateObject("Bat", root));
+    engine::Ref<engine::GameObject> lying(scene().CreateObject("Plunger", root));
+    fallen->transform().SetPosition({0, -5.5f, 0});
+    lying->transform().SetPosition({0, 0.1f, 3});
+    Frames(2);
+    EXPECT_FALSE(fallen);
+    EXPECT_TRUE(lying);
+}
+
 }  // namespace
 }  // namespace enemy_test
