@@ -134,9 +134,6 @@ void EnemyItemView::TryPunch() {
     CreateBullet();
 }
 
-// The bullets' work fills this: one TryCreateBullet per muzzle of the weapon in hand.
-void EnemyItemView::CreateBullet() {}
-
 void EnemyItemView::OnColliderStayEvent(const engine::Collision& obj) {
     if (IsRangeATK()) return;
     ColliderEvent(obj.gameObject);

@@ -57,6 +57,7 @@ public:
     static constexpr float kFillTime = 0.15f;      // seconds of the fill tween
     static constexpr float kBossPush = 0.1f;       // the boss takes this share of a punch's push
     static constexpr float kPunchSpeedDiv = 0.7f;  // a punch's push grows with body speed / this
+    static constexpr float kRangeIntervals = 2.5f; // a held gun fires every this many attack intervals
 
     PlayerItemView() = default;
     virtual ~PlayerItemView() = default;
@@ -197,6 +198,8 @@ protected:
     void StopGloveDrive();
     engine::Routine CoMoveToTarget(engine::Vec2 pos);
     engine::Routine CoMoveContinus(engine::Vec2 pos);
+    // Turns to the target, fires waitTime later and lowers the arm waitDown after that.
+    engine::Routine CoDelayDown();
     void StopCoMove();
     void ShowBlood();
     void BindGloves();

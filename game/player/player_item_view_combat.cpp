@@ -7,9 +7,6 @@
 
 namespace game {
 
-// The combat work fills this: a held gun or crossbow fires from its muzzles.
-void PlayerItemView::CreateBullet() {}
-
 // The right arm is held out ahead to aim a held weapon.
 void PlayerItemView::PutWeaponNotDown() {
     if (APRController* c = controller.get()) c->PunchNotDown(PunchType::Right, false);

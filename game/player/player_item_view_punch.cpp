@@ -29,9 +29,6 @@ void PlayerItemView::ATK() {
     c->Punch(ToolMgr::RangeTrueOrFalse() ? PunchType::Left : PunchType::Right);
 }
 
-// The bullets' work fills this: a held gun or crossbow aims and fires every 1.25 s.
-void PlayerItemView::RangeATK() {}
-
 void PlayerItemView::OnColliderStayEvent(const engine::Collision& obj) {
     if (!isPunch) return;
     engine::Rigidbody* rb = obj.rigidbody;

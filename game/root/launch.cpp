@@ -13,6 +13,7 @@
 #include "game/player/player_item_view.h"
 #include "game/player/player_mgr.h"
 #include "game/progression/currency_mgr.h"
+#include "game/projectile/bullet_mgr.h"
 
 namespace game {
 
@@ -42,6 +43,7 @@ void Launch::InitLogic() {
     EnemyMgr::Instance().Init();
     PlayerMgr::Instance().Init();
     SoundCueMgr::Instance().Init();
+    BulletMgr::Instance().Init();
     GameStateMgr::Instance().SwitchState(GameState::Main);
 }
 
@@ -50,6 +52,7 @@ void Launch::Update() {
     BattleMgr& battle = BattleMgr::Instance();
     if (battle.state != BattleState::Game) return;
     EnemyMgr::Instance().Update();
+    BulletMgr::Instance().Update();
     CameraMgr::Instance().Update();
     battle.Update();
 }
