@@ -10,7 +10,9 @@ and FlyPointFirst keeps it turned along its velocity.
 Flights. A shot is one force over one 0.02 s physics step, grown with the distance to the target
 (force = strength x distance / unit), so its speed grows with the distance and the time it
 takes to reach the target is the same at every range: time = unit x mass / (strength x 0.02).
-The masses below set that time; docs/bullets.md gives the figures.
+The masses below set that time; docs/bullets.md gives the figures. A gun's shot leaves along the
+line from the shooter's body to the muzzle, which climbs (the gun is held at the shoulder): its
+0.68 s of flight lets gravity bring it down onto the target across the gunman's reach.
 The enemies' shots fly on the layer "Bullet" (which passes through enemies, so a shot never
 strikes its own shooter); the fighter's and the traps' on "PlayerBullet" (through the fighter).
 Run without arguments to write the files, with --check to compare them with the committed ones.
@@ -27,10 +29,10 @@ HOT = [1.0, 0.42, 0.12, 0.95]     # the enemies': red-hot
 COOL = [0.3, 0.85, 1.0, 0.95]     # the fighter's: cyan, so a player tells whose shot it is
 SMOKE = [0.55, 0.52, 0.5, 0.8]    # cannonballs leave grey smoke
 BULLETS = [
-    ("bullet_Gun", ENEMY_LAYER, "gun", 0.3, HOT),               # 0.32 s to its target
+    ("bullet_Gun", ENEMY_LAYER, "gun", 0.64, HOT),              # 0.68 s to its target
     ("bullet_Arrow", ENEMY_LAYER, "arrow", 0.8, HOT),           # 0.34 s
     ("bullet_Cannon", ENEMY_LAYER, "cannon", 0.35, SMOKE),      # 0.37 s
-    ("bullet_Gun_Player", PLAYER_LAYER, "gun", 0.2, COOL),      # 0.33 s
+    ("bullet_Gun_Player", PLAYER_LAYER, "gun", 0.41, COOL),     # 0.68 s
     ("bullet_Arrow_Player", PLAYER_LAYER, "arrow", 0.7, COOL),  # 0.35 s
     ("bulletTrap", PLAYER_LAYER, "cannon", 1.2, SMOKE),         # 20 m/s, 13 units in its 0.65 s
 ]

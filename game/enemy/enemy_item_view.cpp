@@ -130,7 +130,7 @@ void EnemyItemView::TryPunch() {
     }
     engine::Transform* body = BodyTR.get();
     engine::Transform* target = TargetTR.get();
-    if (c && body && target) c->Rotate(engine::math::Normalized(target->position() - body->position()));
+    if (c && body && target) c->Rotate(AimDirection(target->position()));
     CreateBullet();
 }
 

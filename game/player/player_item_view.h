@@ -103,6 +103,9 @@ public:
     bool Ray(const std::string& layerName) const;
     void SetProjection();
     bool IsRangeATK() const;
+    // The heading that puts the held weapon's first muzzle on the line from the body to the
+    // target point (the plain direction to it without a muzzle), for an arm held out to aim.
+    engine::Vec3 AimDirection(const engine::Vec3& targetPos) const;
     BulletType GetBulletType() const;
     int Blood() const { return m_blood; }
 

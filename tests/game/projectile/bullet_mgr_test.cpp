@@ -14,6 +14,7 @@
 #include "game/player/ragdoll/apr_controller.h"
 #include "game/projectile/bullet_mgr.h"
 #include "game/player/player_world.h"
+#include "game/projectile/bullet_driver.h"
 
 namespace bullet_test {
 namespace {
@@ -24,14 +25,6 @@ using game::EnemyWeaponType;
 using game::ItemState;
 using game::SendType;
 using player_test::MessageCounter;
-
-// The bullet manager's frame call, as the entry component makes it during a battle.
-class BulletDriver : public engine::Component {
-public:
-    void Update() override {
-        if (game::BattleMgr::Instance().state == game::BattleState::Game) game::BulletMgr::Instance().Update();
-    }
-};
 
 class BulletMgrTest : public player_test::PlayerWorld {
 protected:
