@@ -19,11 +19,7 @@
 #include "game/ui/tool_mgr.h"
 
 namespace game {
-namespace {
-
-bool PlayerStartedToPlay() { return PlayerMgr::HasInstance() && PlayerMgr::Instance().IsPlayerMove; }
-
-}  // namespace
+bool EnemyItemView::PlayerStartedToPlay() { return PlayerMgr::HasInstance() && PlayerMgr::Instance().IsPlayerMove; }
 
 void EnemyItemView::Init(engine::GameObject* _itemGO) {
     PlayerItemView::Init(_itemGO);

@@ -64,8 +64,9 @@ protected:
     engine::Color BodyColor();
     // Whether another enemy's part lies straight ahead of the body within kBlockedAhead.
     bool IsBlockedAhead() const;
+    // Whether the player has drawn the first stroke of the battle.
+    static bool PlayerStartedToPlay();
 
-private:
     // The weapon holder's side, bound where the holder is: contacts, break and death release.
     // False (and logged) when the clone's WeaponProxy names no collider proxy.
     bool BindWeaponHolder();
@@ -73,8 +74,10 @@ private:
     void LetGoOfWeapon();    // the hand's joint to the holder goes
     void BreakWeaponOff();   // the model becomes a loose weapon
 
-    bool isCanMove_ = true;
     engine::TweenHandle colorTW;
+
+private:
+    bool isCanMove_ = true;
 };
 
 }  // namespace game

@@ -13,6 +13,9 @@
 #include "game/core/co_delegator.h"
 #include "game/core/send.h"
 #include "game/data/object_pool.h"
+#include "game/enemy/enemy_boss_item_view.h"
+#include "game/enemy/enemy_cannon_item_view.h"
+#include "game/enemy/enemy_shield_item_view.h"
 #include "game/enemy/collider_proxy.h"
 #include "game/player/player_mgr.h"
 
@@ -34,8 +37,15 @@ const char* EnemyTemplate(EnemyWeaponType type) {
     }
 }
 
-// The view class of an enemy of this weapon; the variants' classes slot in here.
-std::unique_ptr<EnemyItemView> MakeEnemyView(EnemyWeaponType) { return std::make_unique<EnemyItemView>(); }
+// The view class of an enemy of this weapon.
+std::unique_ptr<EnemyItemView> MakeEnemyView(EnemyWeaponType type) {
+    switch (type) {
+        case EnemyWeaponType::Shield: return std::make_unique<EnemyShieldItemView>();
+        case EnemyWeaponType::Cannon: return std::make_unique<EnemyCannonItemView>();
+        case EnemyWeaponType::DoubleAxe: return std::make_unique<EnemyBossItemView>();
+        default: return std::make_unique<EnemyItemView>();
+    }
+}
 
 bool IsSpawnType(EnemyWeaponType type) {
     int v = static_cast<int>(type);
