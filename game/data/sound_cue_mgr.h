@@ -11,7 +11,7 @@
 #include "game/core/game_state.h"
 #include "game/core/singleton.h"
 #include "game/data/settings_mgr.h"
-#include "game/projectile/bullet_type.h"
+#include "game/data/bullet_type.h"
 
 namespace game {
 

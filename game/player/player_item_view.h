@@ -19,7 +19,7 @@
 #include "game/core/node_ref.h"
 #include "game/player/role_state.h"
 #include "game/player/stroke_sampler.h"
-#include "game/projectile/bullet_type.h"
+#include "game/data/bullet_type.h"
 #include "game/ui/bonus_type.h"
 
 namespace engine {

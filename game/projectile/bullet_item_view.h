@@ -10,7 +10,7 @@
 #include "engine/scene/ref.h"
 #include "engine/tween/tween.h"
 #include "game/player/draw_type.h"
-#include "game/projectile/bullet_type.h"
+#include "game/data/bullet_type.h"
 
 namespace engine {
 class Rigidbody;

@@ -16,7 +16,7 @@
 #include "game/data/settings_mgr.h"
 #include "game/data/sound_cue_mgr.h"
 #include "game/data/sound_mgr.h"
-#include "game/projectile/bullet_type.h"
+#include "game/data/bullet_type.h"
 
 namespace game {
 namespace {
