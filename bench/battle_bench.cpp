@@ -1,7 +1,8 @@
 // A battle's physics step: the fighter and nine enemies from the shipped templates on a floor,
 // with their ragdoll controllers and the per-step and per-frame logic of the character views
-// and the enemy manager, one 0.02 s frame of one step per iteration; then the very same bodies,
-// shapes and constraints stepped by bare Bullet (no engine, controllers or game logic).
+// and the enemy manager, one 0.02 s frame of one step per iteration; the same with shooters
+// among them (gunmen, crossbowmen, a cannon) and their bullets in flight; then the very same
+// bodies, shapes and constraints stepped by bare Bullet (no engine, controllers or game logic).
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -23,6 +24,7 @@
 #include "game/enemy/enemy_mgr.h"
 #include "game/player/player_item_view.h"
 #include "game/player/player_mgr.h"
+#include "game/projectile/bullet_mgr.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ public:
     void Update() override {
         game::PlayerMgr::Instance().Update();
         game::EnemyMgr::Instance().Update();
+        game::BulletMgr::Instance().Update();
     }
     void FixedUpdate() override {
         if (game::PlayerItemView* v = game::PlayerMgr::Instance().ItemView()) v->FixedUpdate();
@@ -42,7 +45,8 @@ public:
 };
 
 // The battle, settled for a second; the fighter has drawn, so the enemies walk at it.
-std::unique_ptr<engine::StandardFrame> Battle() {
+// With shooters, every other enemy fires: gunmen, stationary crossbowmen and a stationary cannon.
+std::unique_ptr<engine::StandardFrame> Battle(bool shooters = false) {
     engine::Log::SetStderr(false);
     engine::Layers::LoadFromText(*engine::Assets::ReadText("ProjectSettings.json"), "ProjectSettings.json");
     engine::Scene& scene = engine::Scene::Current();
@@ -62,8 +66,17 @@ std::unique_ptr<engine::StandardFrame> Battle() {
         float a = 6.2832f * static_cast<float>(i) / kEnemies;
         engine::GameObject* marker = scene.CreateObject("Enemy");
         marker->transform().SetPosition({6 * std::sin(a), 0, 6 * std::cos(a)});
-        enemies.CreateView(game::EnemyWeaponType::BaseBall, &marker->transform(), true);
+        game::EnemyWeaponType weapon = game::EnemyWeaponType::BaseBall;
+        bool canMove = true;
+        if (shooters && i % 2 == 1) {
+            constexpr game::EnemyWeaponType kShooters[] = {game::EnemyWeaponType::Gun, game::EnemyWeaponType::CrossBow,
+                                                          game::EnemyWeaponType::Cannon, game::EnemyWeaponType::Gun};
+            weapon = kShooters[(i / 2) % 4];
+            canMove = weapon == game::EnemyWeaponType::Gun;
+        }
+        enemies.CreateView(weapon, &marker->transform(), canMove);
     }
+    game::BulletMgr::Instance().InitMsg();
     auto tpl = engine::Assets::Load<engine::Template>("Prefab/Role/Player");
     engine::GameObject* spawn = scene.CreateObject("PlayerRoot");
     game::PlayerMgr& player = game::PlayerMgr::Instance();
@@ -94,6 +107,20 @@ void BM_BattleStep(benchmark::State& state) {
     Done();
 }
 BENCHMARK(BM_BattleStep)->Unit(benchmark::kMicrosecond);
+
+void BM_BattleStepShooters(benchmark::State& state) {
+    auto loop = Battle(true);
+    for (int i = 0; i < 150; ++i) loop->RunFrame(engine::Time::kFixedDeltaTime);  // shots in the air
+    for (auto _ : state) loop->RunFrame(engine::Time::kFixedDeltaTime);
+    int flying = 0;
+    for (const auto& b : game::BulletMgr::Instance().bulletList) flying += b->State == game::ItemState::Use ? 1 : 0;
+    state.counters["bodies"] = double(engine::Physics::World().BodyCount());
+    state.counters["bullets"] = double(game::BulletMgr::Instance().bulletList.size());
+    state.counters["flying"] = double(flying);
+    loop.reset();
+    Done();
+}
+BENCHMARK(BM_BattleStepShooters)->Unit(benchmark::kMicrosecond);
 
 void BM_BattleStepRawBullet(benchmark::State& state) {
     auto loop = Battle();
