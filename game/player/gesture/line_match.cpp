@@ -176,10 +176,22 @@ bool PreparedLine::Fits(const MeasuredLine& drawn) const {
 
 PreparedLine::Block PreparedLine::CompareBlock(const MeasuredLine& a, int first, unsigned lanes,
                                                float bar) const {
-    Lanes position = Lanes::Set(0), curv = Lanes::Set(0), angle = Lanes::Set(0), limit = Lanes::Set(bar);
-    Lanes sqrt2 = Lanes::Set(kSqrt2), turn = Lanes::Set(360), zero = Lanes::Set(0);
+    Lanes zero = Lanes::Set(0), sqrt2 = Lanes::Set(kSqrt2), turn = Lanes::Set(360), limit = Lanes::Set(bar);
+    Lanes position = zero, curv = zero, angle = zero;
     Block out;
     out.alive = lanes;
+    // The position sums alone bound the score too, at a quarter of the work; most start points
+    // fall below the bar on them and never need their directions.
+    for (int j = 0; j < n; ++j) {
+        size_t at = static_cast<size_t>(first + j);
+        Lanes dx = Lanes::Set(a.x[j]) - Lanes::Load(&x[at]), dy = Lanes::Set(a.y[j]) - Lanes::Load(&y[at]);
+        position = position + Sqrt(dx * dx + dy * dy) / sqrt2;
+        if (j % kCheckEvery == kCheckEvery - 1 || j == n - 1) {
+            out.alive &= (Bound(position, zero, zero) >= limit).Bits();
+            if (!out.alive) return out;
+        }
+    }
+    position = zero;
     int edgeRow = 0;
     for (int j = 0; j < n; ++j) {
         size_t at = static_cast<size_t>(first + j);
