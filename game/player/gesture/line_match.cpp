@@ -243,23 +243,28 @@ std::optional<Score> PreparedLine::Compare(const MeasuredLine& a, float bar) con
 }
 
 int PreparedLine::GuessShift(const MeasuredLine& a) const {
+    // Squared distances at four points a quarter of the line apart, four start points at once.
     int best = 0;
     float bestSum = 0;
-    for (int s = 0; s < n; ++s) {
-        float sum = 0;
+    for (int first = 0; first < n; first += kWidth) {
+        Lanes sum = Lanes::Set(0);
         for (int q = 0; q < 4; ++q) {
-            int j = q * n / 4;
-            float dx = a.x[j] - x[s + j], dy = a.y[j] - y[s + j];
-            sum += dx * dx + dy * dy;
+            size_t j = static_cast<size_t>(q * n / 4), at = first + j;
+            Lanes dx = Lanes::Set(a.x[j]) - Lanes::Load(&x[at]), dy = Lanes::Set(a.y[j]) - Lanes::Load(&y[at]);
+            sum = sum + dx * dx + dy * dy;
         }
-        if (s == 0 || sum < bestSum) best = s, bestSum = sum;
+        float sums[kWidth];
+        sum.Store(sums);
+        for (int l = 0; l < kWidth && first + l < n; ++l) {
+            if (first + l == 0 || sums[l] < bestSum) best = first + l, bestSum = sums[l];
+        }
     }
     return best;
 }
 
 Score PreparedLine::Guess(const MeasuredLine& a) const {
     assert(Fits(a));
-    if (!closed) return *CompareOpen(a, 0);
+    if (!closed) return Score::MaxDistance();  // one comparison only: nothing to gain from a guess
     Block block = CompareBlock(a, GuessShift(a), 1u, 0);
     return {block.position[0], block.curvature[0], block.angle[0]};
 }

@@ -36,8 +36,8 @@ class PreparedLine {
     // points that cannot reach the bar are not finished. With bar <= 0 there is always a value.
     std::optional<Score> Compare(const MeasuredLine& drawn, float bar) const;
 
-    // The exact score of one likely start point (the open score for an open line): a cheap
-    // lower bound of Compare's score, to raise the bar before the full search.
+    // The exact score of one likely start point of a loop (MaxDistance for an open line):
+    // at most Compare's score, to raise the bar before the full search.
     Score Guess(const MeasuredLine& drawn) const;
 
     const std::vector<engine::Vec2>& Line() const { return points; }
