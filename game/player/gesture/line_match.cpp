@@ -32,15 +32,33 @@ struct Mask {
     __m128 v;
     unsigned Bits() const { return static_cast<unsigned>(_mm_movemask_ps(v)); }
 };
-inline Lanes operator+(Lanes a, Lanes b) { return {_mm_add_ps(a.v, b.v)}; }
-inline Lanes operator-(Lanes a, Lanes b) { return {_mm_sub_ps(a.v, b.v)}; }
-inline Lanes operator*(Lanes a, Lanes b) { return {_mm_mul_ps(a.v, b.v)}; }
-inline Lanes operator/(Lanes a, Lanes b) { return {_mm_div_ps(a.v, b.v)}; }
-inline Lanes Sqrt(Lanes a) { return {_mm_sqrt_ps(a.v)}; }
-inline Lanes Abs(Lanes a) { return {_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)}; }
-inline Mask operator<(Lanes a, Lanes b) { return {_mm_cmplt_ps(a.v, b.v)}; }
-inline Mask operator>(Lanes a, Lanes b) { return {_mm_cmpgt_ps(a.v, b.v)}; }
-inline Mask operator>=(Lanes a, Lanes b) { return {_mm_cmpge_ps(a.v, b.v)}; }
+inline Lanes operator+(Lanes a, Lanes b) {
+    return {_mm_add_ps(a.v, b.v)};
+}
+inline Lanes operator-(Lanes a, Lanes b) {
+    return {_mm_sub_ps(a.v, b.v)};
+}
+inline Lanes operator*(Lanes a, Lanes b) {
+    return {_mm_mul_ps(a.v, b.v)};
+}
+inline Lanes operator/(Lanes a, Lanes b) {
+    return {_mm_div_ps(a.v, b.v)};
+}
+inline Lanes Sqrt(Lanes a) {
+    return {_mm_sqrt_ps(a.v)};
+}
+inline Lanes Abs(Lanes a) {
+    return {_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)};
+}
+inline Mask operator<(Lanes a, Lanes b) {
+    return {_mm_cmplt_ps(a.v, b.v)};
+}
+inline Mask operator>(Lanes a, Lanes b) {
+    return {_mm_cmpgt_ps(a.v, b.v)};
+}
+inline Mask operator>=(Lanes a, Lanes b) {
+    return {_mm_cmpge_ps(a.v, b.v)};
+}
 inline Lanes Select(Mask m, Lanes yes, Lanes no) {
     return {_mm_or_ps(_mm_and_ps(m.v, yes.v), _mm_andnot_ps(m.v, no.v))};
 }
@@ -71,15 +89,33 @@ inline Mask Test(Lanes a, Lanes b, Op op) {
     for (int l = 0; l < kWidth; ++l) out.v[l] = op(a.v[l], b.v[l]);
     return out;
 }
-inline Lanes operator+(Lanes a, Lanes b) { return Each(a, b, [](float x, float y) { return x + y; }); }
-inline Lanes operator-(Lanes a, Lanes b) { return Each(a, b, [](float x, float y) { return x - y; }); }
-inline Lanes operator*(Lanes a, Lanes b) { return Each(a, b, [](float x, float y) { return x * y; }); }
-inline Lanes operator/(Lanes a, Lanes b) { return Each(a, b, [](float x, float y) { return x / y; }); }
-inline Lanes Sqrt(Lanes a) { return Each(a, a, [](float x, float) { return std::sqrt(x); }); }
-inline Lanes Abs(Lanes a) { return Each(a, a, [](float x, float) { return std::abs(x); }); }
-inline Mask operator<(Lanes a, Lanes b) { return Test(a, b, [](float x, float y) { return x < y; }); }
-inline Mask operator>(Lanes a, Lanes b) { return Test(a, b, [](float x, float y) { return x > y; }); }
-inline Mask operator>=(Lanes a, Lanes b) { return Test(a, b, [](float x, float y) { return x >= y; }); }
+inline Lanes operator+(Lanes a, Lanes b) {
+    return Each(a, b, [](float x, float y) { return x + y; });
+}
+inline Lanes operator-(Lanes a, Lanes b) {
+    return Each(a, b, [](float x, float y) { return x - y; });
+}
+inline Lanes operator*(Lanes a, Lanes b) {
+    return Each(a, b, [](float x, float y) { return x * y; });
+}
+inline Lanes operator/(Lanes a, Lanes b) {
+    return Each(a, b, [](float x, float y) { return x / y; });
+}
+inline Lanes Sqrt(Lanes a) {
+    return Each(a, a, [](float x, float) { return std::sqrt(x); });
+}
+inline Lanes Abs(Lanes a) {
+    return Each(a, a, [](float x, float) { return std::abs(x); });
+}
+inline Mask operator<(Lanes a, Lanes b) {
+    return Test(a, b, [](float x, float y) { return x < y; });
+}
+inline Mask operator>(Lanes a, Lanes b) {
+    return Test(a, b, [](float x, float y) { return x > y; });
+}
+inline Mask operator>=(Lanes a, Lanes b) {
+    return Test(a, b, [](float x, float y) { return x >= y; });
+}
 inline Lanes Select(Mask m, Lanes yes, Lanes no) {
     for (int l = 0; l < kWidth; ++l) no.v[l] = m.v[l] ? yes.v[l] : no.v[l];
     return no;
@@ -134,7 +170,9 @@ struct PreparedLine::Block {
 };
 
 PreparedLine::PreparedLine(Points linePoints, bool closedLine)
-    : points(linePoints.begin(), linePoints.end()), closed(closedLine), n(static_cast<int>(linePoints.size())) {
+    : points(linePoints.begin(), linePoints.end()),
+      closed(closedLine),
+      n(static_cast<int>(linePoints.size())) {
     if (n < 2 * kSpan + 1) return;  // too short for the fast comparison: ListScore instead
     if (!closed) {
         x.resize(n);
@@ -165,7 +203,8 @@ PreparedLine::PreparedLine(Points linePoints, bool closedLine)
         if (IsInner(j, n)) continue;
         for (int s = 0; s < edgeColumns; ++s) {
             auto shifted = [&](int t) { return points[Wrap(s + t, n)]; };
-            edgeDirection.push_back(ChordAngle(shifted(std::max(j - kSpan, 0)), shifted(std::min(j + kSpan, n))));
+            edgeDirection.push_back(
+                ChordAngle(shifted(std::max(j - kSpan, 0)), shifted(std::min(j + kSpan, n))));
         }
     }
 }
@@ -198,8 +237,9 @@ PreparedLine::Block PreparedLine::CompareBlock(const MeasuredLine& a, int first,
         Lanes dx = Lanes::Set(a.x[j]) - Lanes::Load(&x[at]), dy = Lanes::Set(a.y[j]) - Lanes::Load(&y[at]);
         position = position + Sqrt(dx * dx + dy * dy) / sqrt2;
         bool inner = IsInner(j, n);
-        Lanes towards = inner ? Lanes::Load(&direction[at])
-                              : Lanes::Load(&edgeDirection[static_cast<size_t>(edgeRow++) * edgeColumns + first]);
+        Lanes towards =
+            inner ? Lanes::Load(&direction[at])
+                  : Lanes::Load(&edgeDirection[static_cast<size_t>(edgeRow++) * edgeColumns + first]);
         angle = angle + AngleTerm(Lanes::Set(a.direction[j]), towards);
         Lanes turning = inner ? Lanes::Load(&curvature[at]) : zero;
         curv = curv + Abs(Lanes::Set(a.curvature[j]) - turning) / turn;
@@ -219,7 +259,8 @@ std::optional<Score> PreparedLine::CompareOpen(const MeasuredLine& a, float bar)
     Score s{0, 0, 0};
     for (int i = 0; i < n; ++i) s.positionDistance += glm::length(Vec2(a.x[i], a.y[i]) - points[i]) / kSqrt2;
     for (int i = 0; i < n; ++i) s.curvatureDistance += std::abs(a.curvature[i] - curvature[i]) / 360.0f;
-    for (int i = 0; i < n; ++i) s.angleDistance += std::abs(DeltaAngle(a.direction[i], direction[i])) / 360.0f;
+    for (int i = 0; i < n; ++i)
+        s.angleDistance += std::abs(DeltaAngle(a.direction[i], direction[i])) / 360.0f;
     if (s.score() < bar) return std::nullopt;
     return s;
 }
@@ -250,7 +291,8 @@ int PreparedLine::GuessShift(const MeasuredLine& a) const {
         Lanes sum = Lanes::Set(0);
         for (int q = 0; q < 4; ++q) {
             size_t j = static_cast<size_t>(q * n / 4), at = first + j;
-            Lanes dx = Lanes::Set(a.x[j]) - Lanes::Load(&x[at]), dy = Lanes::Set(a.y[j]) - Lanes::Load(&y[at]);
+            Lanes dx = Lanes::Set(a.x[j]) - Lanes::Load(&x[at]),
+                  dy = Lanes::Set(a.y[j]) - Lanes::Load(&y[at]);
             sum = sum + dx * dx + dy * dy;
         }
         float sums[kWidth];

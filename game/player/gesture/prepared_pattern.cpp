@@ -20,8 +20,8 @@ float GuessDirection(const DrawnLine& drawn, const PreparedLine& pattern) {
 
 }  // namespace
 
-std::optional<PreparedPattern> PreparePattern(std::shared_ptr<const GesturePattern> pattern, bool normalizeScale,
-                                              int detail) {
+std::optional<PreparedPattern> PreparePattern(std::shared_ptr<const GesturePattern> pattern,
+                                              bool normalizeScale, int detail) {
     auto shape = Normalize(pattern->gesture, normalizeScale, detail);
     if (!shape) return std::nullopt;
     PreparedPattern out{std::move(pattern), {}};

@@ -32,8 +32,8 @@ struct PreparedPattern {
 
 // Normalised like a drawing (Normalize with detail points). None when a line has no points (the
 // recognizer reports such a pattern on each call).
-std::optional<PreparedPattern> PreparePattern(std::shared_ptr<const GesturePattern> pattern, bool normalizeScale,
-                                              int detail);
+std::optional<PreparedPattern> PreparePattern(std::shared_ptr<const GesturePattern> pattern,
+                                              bool normalizeScale, int detail);
 
 // The better of the two directions (the reversed one on a tie), exactly as comparing the point
 // lists in full would give it; none when that score is below bar. With bar <= 0 always a value.

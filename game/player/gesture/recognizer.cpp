@@ -71,7 +71,8 @@ bool IsDrawable(const GestureData& data) {
 }
 
 // A drawing's lines in one stroke order against a pattern: the per-line triples averaged.
-Score CompareOrder(const std::vector<DrawnLine>& drawing, const Order& order, const PreparedPattern& pattern) {
+Score CompareOrder(const std::vector<DrawnLine>& drawing, const Order& order,
+                   const PreparedPattern& pattern) {
     Score sum{0, 0, 0};
     size_t lineCount = order.size();
     for (size_t i = 0; i < lineCount; ++i) {
@@ -100,7 +101,7 @@ struct Recognizer::Best {
 };
 
 struct Recognizer::PreparedSet {
-    PatternList sources;                                // the list it was built from
+    PatternList sources;                                   // the list it was built from
     std::vector<std::optional<PreparedPattern>> patterns;  // by index; none: skipped
 };
 
@@ -142,7 +143,8 @@ void Recognizer::SearchSlice(const Search& search, size_t begin, size_t end) con
         const DrawnLine& line = search.drawing[0];
         float bar = 0;
         for (size_t index = begin; index < end; ++index) {
-            if (const PreparedPattern* p = candidate(index)) bar = std::max(bar, GuessLine(line, p->lines[0]));
+            if (const PreparedPattern* p = candidate(index))
+                bar = std::max(bar, GuessLine(line, p->lines[0]));
         }
         for (size_t index = begin; index < end; ++index) {
             const PreparedPattern* p = candidate(index);

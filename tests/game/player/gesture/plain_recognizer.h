@@ -46,7 +46,8 @@ inline float PlainDeltaAngle(float from, float to) {
 inline std::vector<float> PlainDirections(const std::vector<Vec2>& p) {
     int n = int(p.size());
     std::vector<float> out;
-    for (int i = 0; i < n; ++i) out.push_back(PlainDirection(p[std::max(i - 10, 0)], p[std::min(i + 10, n - 1)]));
+    for (int i = 0; i < n; ++i)
+        out.push_back(PlainDirection(p[std::max(i - 10, 0)], p[std::min(i + 10, n - 1)]));
     return out;
 }
 
@@ -62,8 +63,8 @@ inline std::vector<float> PlainCurvatures(const std::vector<Vec2>& p) {
 }
 
 // The drawn line's directions and turns (da, ca) are the same for every copy of the pattern.
-inline PlainTriple PlainOpen(const std::vector<Vec2>& a, const std::vector<float>& da, const std::vector<float>& ca,
-                             const std::vector<Vec2>& b) {
+inline PlainTriple PlainOpen(const std::vector<Vec2>& a, const std::vector<float>& da,
+                             const std::vector<float>& ca, const std::vector<Vec2>& b) {
     PlainTriple t;
     for (size_t i = 0; i < a.size(); ++i) t.position += glm::length(a[i] - b[i]) / 1.4142135f;
     std::vector<float> cb = PlainCurvatures(b);
