@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/player/draw_type.h"
 #include "game/player/gesture/pattern_loader.h"
 
 namespace {
@@ -55,6 +56,19 @@ void Run(benchmark::State& state, int threads, int points) {
     state.SetLabel(std::to_string(recognizer.patterns.size()) + " patterns, " + std::to_string(threads) +
                    " threads");
 }
+
+// The three skill patterns alone, the set the game shipped before the accidental shapes.
+void BM_Recognize1000PointsSkillPatternsOnly(benchmark::State& state) {
+    gr::PatternList skills;
+    for (const auto& p : gr::LoadGesturePatterns(kContent)) {
+        if (game::DrawTypeForId(p->id) != game::DrawType::None) skills.push_back(p);
+    }
+    gr::Recognizer recognizer(skills, 1);
+    gr::GestureData stroke = DrawnLoop(1000);
+    for (auto _ : state) benchmark::DoNotOptimize(recognizer.Recognize(stroke));
+    state.SetLabel(std::to_string(skills.size()) + " patterns, 1 thread");
+}
+BENCHMARK(BM_Recognize1000PointsSkillPatternsOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_Recognize1000Points(benchmark::State& state) {
     Run(state, static_cast<int>(state.range(0)), 1000);

@@ -132,6 +132,27 @@ TEST_F(RecognitionTest, StrokesThatAreNoShapeCastNothing) {
     }
 }
 
+// Accidental shapes have patterns of their own: recognised as themselves, traced with no skill.
+TEST_F(RecognitionTest, AccidentalShapesAreRecognisedAndCastNothing) {
+    TraceCapture trace;
+    struct Case {
+        std::vector<engine::Vec2> corners;
+        const char* best;
+    } cases[] = {
+        {{{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}, {-0.5f, 0.5f}}, "Square"},
+        {{{0, 0.5f}, {0.5f, 0}, {0, -0.5f}, {-0.5f, 0}, {0, 0.5f}}, "Diamond"},
+        {{{-0.4f, 0.5f}, {-0.4f, -0.3f}, {0, -0.5f}, {0.4f, -0.3f}, {0.4f, 0.5f}}, "U"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        DrawShape(gesture_test::Polyline(cases[i].corners), 60 + i);
+        std::vector<nlohmann::json> seen = Recognitions(trace, i + 1);
+        ASSERT_EQ(seen.size(), i + 1);
+        EXPECT_TRUE(seen[i]["id"].is_null()) << i << ": " << seen[i].dump();
+        EXPECT_EQ(seen[i]["best"], cases[i].best) << seen[i].dump();
+        EXPECT_GE(seen[i]["score"].get<float>(), 0.75f) << seen[i].dump();
+    }
+}
+
 TEST_F(RecognitionTest, StrokesReleasedBackToBackAreAllRecognised) {
     TraceCapture trace;
     Rng rng(1);
