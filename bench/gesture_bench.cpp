@@ -3,10 +3,13 @@
 
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "game/player/draw_type.h"
 #include "game/player/gesture/pattern_loader.h"
 
 namespace {
@@ -54,6 +57,19 @@ void Run(benchmark::State& state, int threads, int points) {
                    " threads");
 }
 
+// The three skill patterns alone, the set the game shipped before the accidental shapes.
+void BM_Recognize1000PointsSkillPatternsOnly(benchmark::State& state) {
+    gr::PatternList skills;
+    for (const auto& p : gr::LoadGesturePatterns(kContent)) {
+        if (game::DrawTypeForId(p->id) != game::DrawType::None) skills.push_back(p);
+    }
+    gr::Recognizer recognizer(skills, 1);
+    gr::GestureData stroke = DrawnLoop(1000);
+    for (auto _ : state) benchmark::DoNotOptimize(recognizer.Recognize(stroke));
+    state.SetLabel(std::to_string(skills.size()) + " patterns, 1 thread");
+}
+BENCHMARK(BM_Recognize1000PointsSkillPatternsOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_Recognize1000Points(benchmark::State& state) {
     Run(state, static_cast<int>(state.range(0)), 1000);
 }
@@ -66,6 +82,49 @@ void BM_Recognize1000PointsTemplateThreads(benchmark::State& state) {
     if (fromTemplate <= 0) state.SetLabel("no numberOfThreads in Prefab/Env/Recognizer.json: default 1");
 }
 BENCHMARK(BM_Recognize1000PointsTemplateThreads)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Shapes and non-shapes alike: the search drops start points against the best score found, so
+// a stroke that resembles nothing costs more than a clean circle.
+std::vector<gr::GestureData> MixedStrokes() {
+    std::mt19937 gen(5);
+    auto unit = [&] { return float(gen() >> 8) / float(1 << 24); };
+    std::vector<gr::GestureData> out;
+    for (int i = 0; i < 64; ++i) {
+        std::vector<engine::Vec2> corners;
+        int kind = i % 4;
+        if (kind == 0) {
+            for (int k = 0; k <= 24; ++k) {
+                float a = 6.4f * k / 24 + unit();
+                corners.push_back({std::cos(a) * (1 + 0.1f * unit()), std::sin(a) * (0.9f + 0.2f * unit())});
+            }
+        } else if (kind == 1) {
+            float flip = i % 8 == 1 ? 1.0f : -1.0f;
+            corners = {{0, flip}, {0.9f, -flip}, {-0.9f, -flip}, {0.05f, flip}};
+        } else if (kind == 2) {
+            for (int k = 0; k < 6; ++k) corners.push_back({float(k), float(k % 2) * (0.5f + unit())});
+        } else {
+            for (int k = 0; k < 12; ++k) corners.push_back({unit(), unit()});
+        }
+        gr::GestureLine line;  // ten points per segment, as the drawn line adds them
+        for (size_t k = 0; k + 1 < corners.size(); ++k) {
+            for (int t = 0; t < 10; ++t) {
+                engine::Vec2 p = corners[k] + (corners[k + 1] - corners[k]) * (t / 10.0f);
+                line.points.push_back(p * 200.0f + engine::Vec2(unit(), unit()) * 3.0f);
+            }
+        }
+        out.push_back(gr::GestureData{{line}});
+    }
+    return out;
+}
+
+void BM_RecognizeMixedStrokes(benchmark::State& state) {
+    gr::Recognizer recognizer(gr::LoadGesturePatterns(kContent), 1);
+    std::vector<gr::GestureData> strokes = MixedStrokes();
+    size_t next = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(recognizer.Recognize(strokes[next++ % strokes.size()]));
+    state.SetLabel(std::to_string(recognizer.patterns.size()) + " patterns, 1 thread");
+}
+BENCHMARK(BM_RecognizeMixedStrokes)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_Recognize100000Points(benchmark::State& state) {
     Run(state, 1, 100000);

@@ -198,7 +198,10 @@ engine::Routine PlayerMgr::RecognizeShape() {
     const Outcome& result = done.outcome;
     bool accepted = result && result->gesture && result->score.score() >= scoreToAccept;
     std::string id = accepted ? result->gesture->id : "None";
-    engine::Trace::Write("recognized", {{"id", accepted ? nlohmann::json(id) : nlohmann::json(nullptr)},
+    // Patterns of accidental shapes are accepted like any other and cast nothing: the trace's
+    // id is the skill shape cast, "best" names the pattern either way.
+    bool casts = DrawTypeForId(id) != DrawType::None;
+    engine::Trace::Write("recognized", {{"id", casts ? nlohmann::json(id) : nlohmann::json(nullptr)},
                                         {"score", result ? result->score.score() : 0.0f},
                                         {"best", result && result->gesture ? nlohmann::json(result->gesture->id)
                                                                            : nlohmann::json(nullptr)}});

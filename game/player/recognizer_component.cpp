@@ -36,7 +36,9 @@ std::shared_ptr<const GestureRecognizer::Recognizer> Recognizer::Snapshot() cons
     for (const auto& asset : patterns) {
         if (asset && asset->pattern) list.push_back(asset->pattern);
     }
-    return std::make_shared<const GestureRecognizer::Recognizer>(std::move(list), numberOfThreads);
+    if (!snapshot || snapshot->patterns != list || snapshot->numberOfThreads != numberOfThreads)
+        snapshot = std::make_shared<const GestureRecognizer::Recognizer>(std::move(list), numberOfThreads);
+    return snapshot;
 }
 
 std::optional<GestureRecognizer::RecognitionResult> Recognizer::Recognize(const GestureRecognizer::GestureData& data,

@@ -38,7 +38,9 @@ public:
     std::vector<std::shared_ptr<const GesturePatternAsset>> patterns;
 
     // A recognizer over the current patterns, for one recognition on any thread. It holds the
-    // patterns itself, so it stays usable after this component is destroyed. Main thread only.
+    // patterns itself, so it stays usable after this component is destroyed. The same one is
+    // handed out while the patterns and the thread count stay as they are, so the patterns are
+    // prepared once. Main thread only.
     std::shared_ptr<const GestureRecognizer::Recognizer> Snapshot() const;
     // Recognises on the calling thread (and its workers). No value when the drawing has a line
     // without points or a non-finite point.
@@ -46,6 +48,9 @@ public:
                                                                   bool normalizeScale = true) const;
 
     void Awake() override;
+
+  private:
+    mutable std::shared_ptr<const GestureRecognizer::Recognizer> snapshot;
 };
 
 }  // namespace game

@@ -18,17 +18,17 @@ float Closeness(float distance) {
     return engine::math::Clamp01(1.0f - distance / 50.0f);
 }
 
-float ChordAngle(Vec2 from, Vec2 to) {
-    float degrees = std::atan2(to.y - from.y, to.x - from.x) * engine::math::kRad2Deg;
-    return degrees < 0 ? degrees + 360.0f : degrees;
-}
-
 size_t Compared(Points a, Points b) {
     assert(b.size() >= a.size());
     return std::min(a.size(), b.size());
 }
 
 }  // namespace
+
+float ChordAngle(Vec2 from, Vec2 to) {
+    float degrees = std::atan2(to.y - from.y, to.x - from.x) * engine::math::kRad2Deg;
+    return degrees < 0 ? degrees + 360.0f : degrees;
+}
 
 float Score::score() const {
     float sum = 4 * Closeness(positionDistance) + Closeness(curvatureDistance) + Closeness(angleDistance);

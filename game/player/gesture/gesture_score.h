@@ -38,6 +38,8 @@ inline bool operator<=(const Score& a, const Score& b) {
 
 using Points = std::span<const engine::Vec2>;
 
+// Angle in 0..360 degrees of the chord from one point to another.
+float ChordAngle(engine::Vec2 from, engine::Vec2 to);
 // Shortest signed angle in degrees from one direction to another, in (-180, 180].
 float DeltaAngle(float fromDegrees, float toDegrees);
 // Per point: angle in 0..360 degrees of the chord from point i-10 to point i+10 (clamped).

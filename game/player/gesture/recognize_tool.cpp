@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "game/player/draw_type.h"
 #include "game/player/gesture/json_point.h"
 #include "game/player/gesture/pattern_loader.h"
 
@@ -65,7 +66,8 @@ json Outcome(const std::optional<gr::RecognitionResult>& result) {
     if (!result || !result->gesture) return line;
     float score = result->score.score();
     line["best"] = result->gesture->id;
-    if (score >= kGestureScoreToAccept) line["id"] = result->gesture->id;
+    bool casts = DrawTypeForId(result->gesture->id) != DrawType::None;
+    if (score >= kGestureScoreToAccept && casts) line["id"] = result->gesture->id;
     line["score"] = std::round(static_cast<double>(score) * 10000.0) / 10000.0;
     return line;
 }

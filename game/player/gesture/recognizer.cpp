@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/player/gesture/gesture_normalize.h"
+#include "game/player/gesture/prepared_pattern.h"
 
 namespace game::GestureRecognizer {
 namespace {
@@ -69,35 +70,13 @@ bool IsDrawable(const GestureData& data) {
     return true;
 }
 
-std::vector<Vec2> Reversed(const std::vector<Vec2>& points) {
-    return {points.rbegin(), points.rend()};
-}
-
-// A normalised pattern with its lines reversed too when either direction is allowed.
-struct PreparedPattern {
-    GestureData shape;
-    std::vector<std::vector<Vec2>> reversed;
-};
-
-PreparedPattern Prepare(GestureData shape, bool useDirections) {
-    PreparedPattern out{std::move(shape), {}};
-    if (!useDirections) {
-        for (const GestureLine& line : out.shape.lines) out.reversed.push_back(Reversed(line.points));
-    }
-    return out;
-}
-
-Score CompareOrder(const GestureData& drawing, const Order& order, const PreparedPattern& pattern) {
+// A drawing's lines in one stroke order against a pattern: the per-line triples averaged.
+Score CompareOrder(const std::vector<DrawnLine>& drawing, const Order& order,
+                   const PreparedPattern& pattern) {
     Score sum{0, 0, 0};
     size_t lineCount = order.size();
     for (size_t i = 0; i < lineCount; ++i) {
-        const auto& d = drawing.lines[order[i]].points;
-        const GestureLine& p = pattern.shape.lines[i];
-        Score s = ListScore(d, p.points, p.closedLine);
-        if (!pattern.reversed.empty()) {
-            Score r = ListScore(d, pattern.reversed[i], p.closedLine);
-            if (r >= s) s = r;  // ties take the reversed line
-        }
+        Score s = CompareLine(drawing[order[i]], pattern.lines[i], -1.0f).value();  // no bar: always a value
         sum.positionDistance += s.positionDistance;
         sum.curvatureDistance += s.curvatureDistance;
         sum.angleDistance += s.angleDistance;
@@ -121,10 +100,15 @@ struct Recognizer::Best {
     }
 };
 
+struct Recognizer::PreparedSet {
+    PatternList sources;                                   // the list it was built from
+    std::vector<std::optional<PreparedPattern>> patterns;  // by index; none: skipped
+};
+
 struct Recognizer::Search {
-    const GestureData& drawing;  // normalised
+    const std::vector<DrawnLine>& drawing;  // normalised
+    const PreparedSet& prepared;
     const std::vector<Order>& orders;
-    bool normalizeScale;
     Best& overall;  // written only under the recognizer's lock
 };
 
@@ -133,19 +117,54 @@ const RecognitionResult& RecognitionResult::Empty() {
     return empty;
 }
 
+std::shared_ptr<const Recognizer::PreparedSet> Recognizer::Prepared(bool normalizeScale) const {
+    std::lock_guard lock(preparedMutex);
+    auto& set = prepared[normalizeScale ? 1 : 0];
+    if (set && set->sources == patterns) return set;
+    auto built = std::make_shared<PreparedSet>();
+    built->sources = patterns;
+    for (const auto& pattern : patterns) {
+        built->patterns.push_back(pattern ? PreparePattern(pattern, normalizeScale, Detail) : std::nullopt);
+    }
+    set = std::move(built);
+    return set;
+}
+
 void Recognizer::SearchSlice(const Search& search, size_t begin, size_t end) const {
     Best best;
-    size_t lineCount = search.drawing.lines.size();
-    for (size_t index = begin; index < end; ++index) {
-        const auto& pattern = patterns[index];
-        if (!pattern || pattern->gesture.lines.size() != lineCount || lineCount == 0) continue;
-        auto shape = Normalize(pattern->gesture, search.normalizeScale, Detail);
-        if (!shape) continue;  // reported by Recognize before the search
-        PreparedPattern prepared = Prepare(std::move(*shape), pattern->useLinesDirections);
-        size_t candidates = pattern->useLinesOrder ? 1 : search.orders.size();
-        for (size_t c = 0; c < candidates; ++c) {
-            Score s = CompareOrder(search.drawing, search.orders[c], prepared);
-            if (s > best.score) best = {s, pattern, index};
+    size_t lineCount = search.drawing.size();
+    auto candidate = [&](size_t index) -> const PreparedPattern* {
+        const auto& pattern = search.prepared.patterns[index];
+        return pattern && pattern->lines.size() == lineCount && lineCount > 0 ? &*pattern : nullptr;
+    };
+    if (lineCount == 1) {
+        // One stroke: one candidate order, so any exact score already seen is a bar the winner
+        // reaches; a good guess per pattern first lets the full search drop most start points.
+        const DrawnLine& line = search.drawing[0];
+        float bar = 0;
+        for (size_t index = begin; index < end; ++index) {
+            if (const PreparedPattern* p = candidate(index))
+                bar = std::max(bar, GuessLine(line, p->lines[0]));
+        }
+        for (size_t index = begin; index < end; ++index) {
+            const PreparedPattern* p = candidate(index);
+            if (!p) continue;
+            // The average over one line is that line's own triple.
+            std::optional<Score> s = CompareLine(line, p->lines[0], bar);
+            if (s && *s > best.score) {
+                best = {*s, p->source, index};
+                bar = std::max(bar, s->score());
+            }
+        }
+    } else {
+        for (size_t index = begin; index < end; ++index) {
+            const PreparedPattern* p = candidate(index);
+            if (!p) continue;
+            size_t candidates = p->source->useLinesOrder ? 1 : search.orders.size();
+            for (size_t c = 0; c < candidates; ++c) {
+                Score s = CompareOrder(search.drawing, search.orders[c], *p);
+                if (s > best.score) best = {s, p->source, index};
+            }
         }
     }
     Merge(search, best);
@@ -173,13 +192,16 @@ std::optional<RecognitionResult> Recognizer::Recognize(const GestureData& data, 
     const bool timed = !engine::Time::deterministic();
     auto start = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     if (!IsDrawable(data)) return std::nullopt;
-    GestureData drawing = Normalize(data, normalizeScale, Detail).value();  // every line has points
-    std::vector<Order> orders = StrokeOrders(drawing.lines.size(), patterns);
-    ReportEmptyPatterns(drawing.lines.size());
+    std::shared_ptr<const PreparedSet> set = Prepared(normalizeScale);
+    GestureData normalised = Normalize(data, normalizeScale, Detail).value();  // every line has points
+    std::vector<DrawnLine> drawing;
+    for (GestureLine& line : normalised.lines) drawing.emplace_back(std::move(line.points));
+    std::vector<Order> orders = StrokeOrders(drawing.size(), patterns);
+    ReportEmptyPatterns(drawing.size());
 
     Best overall;
-    Search search{drawing, orders, normalizeScale, overall};
-    size_t count = patterns.size();
+    Search search{drawing, *set, orders, overall};
+    size_t count = set->patterns.size();
     size_t slices = std::min(static_cast<size_t>(std::max(numberOfThreads, 1)), count);
     std::vector<std::thread> workers;
     for (size_t j = 1; j < slices; ++j) {

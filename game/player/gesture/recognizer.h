@@ -38,17 +38,23 @@ class Recognizer {
         : numberOfThreads(threads), patterns(std::move(patternList)) {}
 
     // Blocks until every worker has finished. No value (and a logged error) when a line of the
-    // drawing has no points or holds a non-finite point. data is not modified.
+    // drawing has no points or holds a non-finite point. data is not modified. The first call
+    // (and the first after the pattern list changes) prepares the patterns.
     std::optional<RecognitionResult> Recognize(const GestureData& data, bool normalizeScale = true) const;
 
   private:
     struct Best;
     struct Search;
+    struct PreparedSet;
+    // The patterns normalised and measured once, rebuilt when the pattern list changes.
+    std::shared_ptr<const PreparedSet> Prepared(bool normalizeScale) const;
     void SearchSlice(const Search& search, size_t begin, size_t end) const;
     void Merge(const Search& search, const Best& best) const;
     void ReportEmptyPatterns(size_t lineCount) const;
 
     mutable std::mutex mutex;  // guards the merge of each worker's best into its call's result
+    mutable std::mutex preparedMutex;
+    mutable std::shared_ptr<const PreparedSet> prepared[2];  // by normalizeScale
 };
 
 }  // namespace game::GestureRecognizer

@@ -1,6 +1,8 @@
 // Released strokes are recognised on a worker thread and dispatched by pattern id: shapes drawn
 // as drags on the drawing surface, strokes that are no shape, strokes released back to back, the
 // recognizer template and its pattern assets.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/assets/template.h"
@@ -8,6 +10,7 @@
 #include "game/player/gesture/drawn_shapes.h"
 #include "game/player/gesture/log_capture.h"
 #include "player_world.h"
+#include "tools/gesture_patterns.h"
 
 namespace player_test {
 namespace {
@@ -29,7 +32,7 @@ TEST(DrawTypeTest, PatternIdsNameTheirShapesExactly) {
     }
 }
 
-TEST(RecognizerTemplateTest, CarriesTheThreeShippedPatternsAndItsThreads) {
+TEST(RecognizerTemplateTest, CarriesEveryGeneratedPatternAndItsThreads) {
     auto tpl = engine::Assets::Load<engine::Template>("Prefab/Env/Recognizer");
     ASSERT_TRUE(tpl);
     auto* recognizer = engine::Instantiate(*tpl)->GetComponent<game::Recognizer>();
@@ -37,7 +40,17 @@ TEST(RecognizerTemplateTest, CarriesTheThreeShippedPatternsAndItsThreads) {
     EXPECT_GT(recognizer->numberOfThreads, 1);
     std::vector<std::string> ids;
     for (const auto& p : recognizer->patterns) ids.push_back(p && p->pattern ? p->pattern->id : "?");
-    EXPECT_EQ(ids, (std::vector<std::string>{"Circle", "Triangle", "TriangleDown"}));
+    // The skill shapes first, so an exact tie with an accidental shape still casts.
+    ASSERT_GE(ids.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 3),
+              (std::vector<std::string>{"Circle", "Triangle", "TriangleDown"}));
+    std::vector<std::string> generated;
+    for (const auto& [file, text] : tools::GesturePatternFiles())
+        generated.push_back(file.substr(0, file.size() - 5));
+    std::sort(ids.begin(), ids.end());
+    std::sort(generated.begin(), generated.end());
+    EXPECT_EQ(ids, generated)
+        << "Prefab/Env/Recognizer.json should list every file of tools/gesture_patterns.h";
 }
 
 TEST(RecognizerTemplateTest, ABadPatternFileIsReportedWithItsPath) {
@@ -48,7 +61,8 @@ TEST(RecognizerTemplateTest, ABadPatternFileIsReportedWithItsPath) {
     EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Gestures/Blob.json: gesture.lines[0].points"));
     std::string broken = "{\"id\": ";
     EXPECT_FALSE(game::GesturePatternAsset::Decode(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(broken.data()), broken.size()), "Gestures/X.json"));
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(broken.data()), broken.size()),
+        "Gestures/X.json"));
     EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Gestures/X.json: not valid JSON"));
 }
 
@@ -66,7 +80,7 @@ TEST(RecognizerTemplateTest, WithoutPatternsItWarnsAndRecognisesNothing) {
 }
 
 class RecognitionTest : public PlayerWorld {
-protected:
+  protected:
     void SetUp() override {
         PlayerWorld::SetUp();
         AddRecognizer();
@@ -115,6 +129,27 @@ TEST_F(RecognitionTest, StrokesThatAreNoShapeCastNothing) {
         ASSERT_EQ(seen.size(), i + 1);
         EXPECT_TRUE(seen[i]["id"].is_null()) << i << ": " << seen[i].dump();
         EXPECT_LT(seen[i]["score"].get<float>(), 0.75f) << i;
+    }
+}
+
+// Accidental shapes have patterns of their own: recognised as themselves, traced with no skill.
+TEST_F(RecognitionTest, AccidentalShapesAreRecognisedAndCastNothing) {
+    TraceCapture trace;
+    struct Case {
+        std::vector<engine::Vec2> corners;
+        const char* best;
+    } cases[] = {
+        {{{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}, {-0.5f, 0.5f}}, "Square"},
+        {{{0, 0.5f}, {0.5f, 0}, {0, -0.5f}, {-0.5f, 0}, {0, 0.5f}}, "Diamond"},
+        {{{-0.4f, 0.5f}, {-0.4f, -0.3f}, {0, -0.5f}, {0.4f, -0.3f}, {0.4f, 0.5f}}, "U"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        DrawShape(gesture_test::Polyline(cases[i].corners), 60 + i);
+        std::vector<nlohmann::json> seen = Recognitions(trace, i + 1);
+        ASSERT_EQ(seen.size(), i + 1);
+        EXPECT_TRUE(seen[i]["id"].is_null()) << i << ": " << seen[i].dump();
+        EXPECT_EQ(seen[i]["best"], cases[i].best) << seen[i].dump();
+        EXPECT_GE(seen[i]["score"].get<float>(), 0.75f) << seen[i].dump();
     }
 }
 

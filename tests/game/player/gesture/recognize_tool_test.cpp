@@ -42,13 +42,14 @@ std::vector<json> Lines(const std::string& text) {
 
 TEST(RecognizeTool, PrintsOneResultPerStroke) {
     TempFolder folder;
+    std::string square = StrokeJson({{0, 0}, {300, 0}, {300, 300}, {0, 300}, {0, 0}});
     std::string strokes = "[" + StrokeJson(Ring(60)) + "," + StrokeJson({{0, 0}, {400, 10}}) +
-                          ", [], [[5, 5]], [[1e39, 0], [1, 1]]]";
+                          ", [], [[5, 5]], [[1e39, 0], [1, 1]], " + square + "]";
     std::ostringstream out;
     LogCapture log;
     ASSERT_EQ(RunRecognizeTool(folder.Write("strokes.json", strokes).string(), out), 0);
     std::vector<json> lines = Lines(out.str());
-    ASSERT_EQ(lines.size(), 5u) << out.str();
+    ASSERT_EQ(lines.size(), 6u) << out.str();
     EXPECT_EQ(lines[0]["id"], "Circle");
     EXPECT_EQ(lines[0]["best"], "Circle");
     EXPECT_GT(lines[0]["score"].get<double>(), 0.9);
@@ -61,6 +62,10 @@ TEST(RecognizeTool, PrintsOneResultPerStroke) {
         EXPECT_EQ(lines[i]["score"].get<double>(), 0.0) << i;
     }
     EXPECT_TRUE(lines[3]["id"].is_null());
+    // An accidental shape is recognised as itself and casts nothing.
+    EXPECT_TRUE(lines[5]["id"].is_null());
+    EXPECT_EQ(lines[5]["best"], "Square");
+    EXPECT_GE(lines[5]["score"].get<double>(), 0.75);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
 }
 

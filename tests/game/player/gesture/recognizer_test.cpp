@@ -211,7 +211,7 @@ TEST_F(ShippedRecognizer, HugeStrokesAreResampledFirst) {
 }
 
 TEST_F(ShippedRecognizer, WorkerThreadsGiveTheSingleThreadResult) {
-    ASSERT_EQ(patterns.size(), 3u);
+    ASSERT_GE(patterns.size(), 3u);
     Recognizer single(patterns, 1), two(patterns, 2), many(patterns, 8);
     Rng rng(2024);
     for (int i = 0; i < 60; ++i) {

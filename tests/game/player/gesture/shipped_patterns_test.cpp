@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/player/draw_type.h"
 #include "game/player/gesture/drawn_shapes.h"
 #include "game/player/gesture/pattern_loader.h"
 #include "tools/gesture_patterns.h"
@@ -43,9 +44,12 @@ class ShippedPatterns : public testing::Test {
         EXPECT_EQ(r.gesture->id, id) << "score " << r.score.score();
         EXPECT_GE(r.score.score(), kAccept) << r.gesture->id;
     }
+    // Casts no skill: no pattern reaches the score, or the best is an accidental shape.
     void ExpectNoShape(const std::vector<Vec2>& stroke) {
         RecognitionResult r = Recognize(stroke);
-        EXPECT_LT(r.score.score(), kAccept) << (r.gesture ? r.gesture->id : "none");
+        bool casts =
+            r.gesture && r.score.score() >= kAccept && DrawTypeForId(r.gesture->id) != DrawType::None;
+        EXPECT_FALSE(casts) << r.gesture->id << " " << r.score.score();
     }
     void RunTable(const std::vector<DrawnCase>& cases, const std::string& id, uint64_t seed) {
         Rng rng(seed);
@@ -73,12 +77,14 @@ TEST(ShippedPatternFiles, AreWhatTheToolGenerates) {
     }
 }
 
-TEST_F(ShippedPatterns, LoadTheThreeShapesInNameOrder) {
-    ASSERT_EQ(recognizer.patterns.size(), 3u);
-    EXPECT_EQ(recognizer.patterns[0]->id, "Circle");
-    EXPECT_EQ(recognizer.patterns[1]->id, "Triangle");
-    EXPECT_EQ(recognizer.patterns[2]->id, "TriangleDown");
-    for (const auto& p : recognizer.patterns) EXPECT_TRUE(p->gesture.lines.at(0).closedLine) << p->id;
+TEST_F(ShippedPatterns, HoldTheThreeSkillShapesAsLoops) {
+    std::vector<std::string> skills;
+    for (const auto& p : recognizer.patterns) {
+        if (DrawTypeForId(p->id) == DrawType::None) continue;
+        skills.push_back(p->id);
+        EXPECT_TRUE(p->gesture.lines.at(0).closedLine) << p->id;
+    }
+    EXPECT_EQ(skills, (std::vector<std::string>{"Circle", "Triangle", "TriangleDown"}));
 }
 
 TEST_F(ShippedPatterns, DrawnCirclesAreCircles) {
