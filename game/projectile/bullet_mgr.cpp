@@ -2,13 +2,34 @@
 
 #include <stdexcept>
 
+#include "engine/core/any_json.h"
 #include "engine/core/enum_text.h"
 #include "engine/core/log.h"
 #include "game/core/send.h"
 #include "game/data/object_pool.h"
+#include "game/enemy/enemy_item_view.h"
+#include "game/player/player_item_view.h"
 
 namespace game {
 namespace {
+
+// The shot requests show in the trace readably: the bullet type by name, the muzzle by its
+// object's name, the shooter by its object's name and weapon.
+[[maybe_unused]] const bool kShotArgsJson = [] {
+    engine::AnyJson::Register<BulletType>([](const BulletType& t) { return nlohmann::json(engine::EnumNameOrNumber(t)); });
+    engine::AnyJson::Register<engine::Transform*>([](engine::Transform* const& t) {
+        return t ? nlohmann::json(t->gameObject().name()) : nlohmann::json(nullptr);
+    });
+    engine::AnyJson::Register<EnemyItemView*>([](EnemyItemView* const& v) {
+        if (!v) return nlohmann::json(nullptr);
+        engine::GameObject* go = v->ItemGO.get();
+        return nlohmann::json{{"enemy", go ? go->name() : ""}, {"weapon", engine::EnumNameOrNumber(v->weaponType)}};
+    });
+    engine::AnyJson::Register<PlayerItemView*>([](PlayerItemView* const& v) {
+        return v ? nlohmann::json{{"fighter", engine::EnumNameOrNumber(v->weaponType)}} : nlohmann::json(nullptr);
+    });
+    return true;
+}();
 
 // The first idle view of the type in list order, or a new one cloned from the template and
 // appended; null (and nothing appended) when the template cannot be loaded.
