@@ -45,6 +45,16 @@ class Boss(Build):
             paths.append(self.paths[hand] + "/DoubleAxe")
         return {"type": "BossWeaponProxy", "weaponList": paths}
 
+    def part_node(self, part, parent_pivot, path):
+        # The parts weigh SCALE³ as much as the enemy's: the joint drives that hold the body up
+        # grow with them, or the boss crouches under its own weight.
+        node = super().part_node(part, parent_pivot, path)
+        for c in node["components"]:
+            for key in ("angularXDrive", "angularYZDrive"):
+                if key in c:
+                    c[key] = dict(c[key], positionSpring=c[key]["positionSpring"] * self.s ** 3)
+        return node
+
 
 BOSS = Boss("EnemyBoss", SCALE, {"bar": [0.62, 0.3, 0.98, 1.0], "shorts": "Materials/ShortsDark",
                                   "fist": "Materials/EnemyFist"}, "Enemy", "Materials/EnemyBoss", is_player=False)
