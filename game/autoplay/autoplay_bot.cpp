@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/random.h"
 #include "engine/core/trace.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
@@ -49,6 +48,13 @@ std::optional<engine::Vec2> NearestFightingEnemy(const engine::Vec3& fighter) {
 }
 
 nlohmann::json Pair(engine::Vec2 v) { return {v.x, v.y}; }
+
+// The index-th number of the van der Corput sequence in the base, in [0, 1).
+float Halton(long index, int base) {
+    float result = 0, scale = 1.0f / static_cast<float>(base);
+    for (long i = index; i > 0; i /= base, scale /= static_cast<float>(base)) result += scale * static_cast<float>(i % base);
+    return result;
+}
 
 template <class T>
 void Keep(std::vector<T>& list, T item) {
@@ -135,8 +141,10 @@ const ArenaFloor& AutoplayBot::Floor() {
 
 engine::Vec2 AutoplayBot::WanderGoal(engine::Vec2 fighter) {
     if (!wander_ || glm::length(*wander_ - fighter) < 2 * tuning_.reach + tuning_.unitsPerStep * tuning_.minSteps) {
-        float pick = engine::Random::Value(), u = engine::Random::Value(), v = engine::Random::Value();
-        wander_ = floor_.SafePointAt(pick, u, v, tuning_.returnDepth);
+        // An even spread over the floor without drawing on the game's generator: a recorded
+        // run then replays on the same random numbers without the bot.
+        ++wanders_;
+        wander_ = floor_.SafePointAt(Halton(wanders_, 2), Halton(wanders_, 3), Halton(wanders_, 5), tuning_.returnDepth);
     }
     return *wander_;
 }
@@ -183,7 +191,7 @@ void AutoplayBot::BeginStroke(long frame, const StrokePlan& plan, engine::Vec2 f
     pressed_ = false;
     sampleBudget_ = 0;
     long drawing = Frames(static_cast<float>(pending_.size()) * SAMPLE_SECONDS);
-    long rest = Frames(waits_.strokeRest + engine::Random::Range(0.0f, waits_.restJitter));
+    long rest = Frames(waits_.strokeRest);
     nextStroke_ = frame + drawing + 1 + rest;
     Keep(strokes_, StrokeRecord{frame, plan, fighter});
     if (!engine::Trace::Enabled()) return;

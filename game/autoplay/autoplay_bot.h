@@ -3,8 +3,9 @@
 // fighter toward the nearest fighting enemy while keeping it away from the floor's edges,
 // presses the result window's button after a win or a loss, and closes advertisements, so a
 // long run plays arena after arena. It reads the managers' state; nothing in the game calls it.
-// Its waits are counted in frames and its randomness comes from engine::Random, so a run with
-// --dt and --seed plays the same way every time. Main thread only.
+// Its waits are counted in frames and it draws no random numbers (the game's generator stays the
+// game's), so a run with --dt and --seed plays the same way every time and a --record of it
+// replays without the bot. Main thread only.
 #pragma once
 
 #include <functional>
@@ -30,8 +31,7 @@ struct AutoplayWaits {
     float adClose = 3.5f;      // an advertisement is watched through its countdown
     float pressRetry = 1.5f;   // a button still showing after a press is pressed again
     float firstStroke = 1.0f;  // from the battle window's opening to the first stroke
-    float strokeRest = 0.55f;  // between strokes, plus up to restJitter more
-    float restJitter = 0.3f;
+    float strokeRest = 0.7f;   // between strokes
     float rescueGap = 0.25f;   // after a stroke, before a pull back from the edge may start
     float lookAhead = 0.5f;    // how far ahead the fighter's flight is checked against the edge
 };
@@ -97,6 +97,7 @@ private:
     bool floorRead_ = false;
     ArenaFloor floor_;
     std::optional<engine::Vec2> wander_;
+    long wanders_ = 0;  // wander points chosen so far
     std::vector<StrokeRecord> strokes_;
     std::vector<std::string> presses_;
 };

@@ -46,7 +46,9 @@ StrokePlan PlanReturn(engine::Vec2 fighter, const ArenaFloor& floor, const Strok
 
 StrokePlan PlanStroke(engine::Vec2 fighter, std::optional<engine::Vec2> enemy, engine::Vec2 wander,
                       const ArenaFloor& floor, const StrokeTuning& tuning) {
-    if (floor.Clearance(fighter) < tuning.edgeMargin) return PlanReturn(fighter, floor, tuning);
+    // Near the edge the fighter comes back first, unless an enemy is there to be struck along a
+    // path that stays on the floor: an enemy standing at a bridge's mouth must be reachable.
+    if (!enemy && floor.Clearance(fighter) < tuning.edgeMargin) return PlanReturn(fighter, floor, tuning);
     StrokePlan plan = enemy ? Toward(StrokeReason::Enemy, fighter, *enemy,
                                      std::max(glm::length(*enemy - fighter) - tuning.reach, 0.0f), tuning)
                             : Toward(StrokeReason::Wander, fighter, wander, glm::length(wander - fighter), tuning);

@@ -17,7 +17,7 @@ struct StrokeTuning {
     float unitsPerStep = 0.16f;  // how far one accepted drag step carries the fighter, about
     int minSteps = 2;            // the shortest stroke: a jab
     int maxSteps = 18;
-    float edgeMargin = 1.2f;     // nearer the edge than this, the fighter first comes back
+    float edgeMargin = 1.2f;     // nearer the edge than this, a fighter with no enemy comes back
     float returnDepth = 2.5f;    // and comes back to a point this far inside
     float pathMargin = 0.9f;     // a stroke's predicted path keeps this far from the edge
     float overshoot = 1.4f;      // the path is predicted this much longer than planned
@@ -37,8 +37,9 @@ struct StrokePlan {
 };
 
 // The stroke from the fighter (world x, z): toward the enemy when there is one, toward
-// `wander` when there is none, and back inside first when the fighter is near an edge or the
-// stroke could not be made short enough to keep its path on the floor.
+// `wander` when there is none, and back inside instead when the stroke could not be made short
+// enough to keep its path on the floor, or when there is no enemy and the fighter is near an
+// edge.
 StrokePlan PlanStroke(engine::Vec2 fighter, std::optional<engine::Vec2> enemy, engine::Vec2 wander,
                       const ArenaFloor& floor, const StrokeTuning& tuning);
 

@@ -21,7 +21,7 @@ using nlohmann::json;
 
 // Which side lands the first blows depends on the seeded coin tosses of the punches: with this
 // seed the enemy hits the fighter before it dies.
-constexpr const char* kSeed = "6";
+constexpr const char* kSeed = "2";
 
 std::vector<std::string> Args(const TempDir& dir, const std::string& seconds, const std::string& ads = "instant") {
     return {"--headless", "--autoplay",  "--size", "750x1334", "--dt",    "0.0166667",          "--seed", kSeed,
@@ -52,19 +52,28 @@ protected:
     static void SetUpTestSuite() {
         first = new TempDir;
         second = new TempDir;
-        run = new GameRun(fftest::RunGame(Args(*first, "12"), first->path()));
+        third = new TempDir;
+        std::vector<std::string> recorded = Args(*first, "12");
+        recorded.insert(recorded.end(), {"--record", Recording().string()});
+        run = new GameRun(fftest::RunGame(recorded, first->path()));
         again = new GameRun(fftest::RunGame(Args(*second, "12"), second->path()));
+        replayed = new GameRun(fftest::RunGame({"--headless", "--replay", Recording().string(), "--seconds", "12", "--probe",
+                                                "0.25", "--save-dir", third->path().string()},
+                                               third->path()));
     }
     static void TearDownTestSuite() {
-        delete run, delete again, delete first, delete second;
+        delete run, delete again, delete replayed, delete first, delete second, delete third;
     }
+    static std::filesystem::path Recording() { return first->path() / "input.jsonl"; }
     static float T(int index) { return run->trace[static_cast<size_t>(index)]["t"].get<float>(); }
-    static TempDir *first, *second;
-    static GameRun *run, *again;
+    static TempDir *first, *second, *third;
+    static GameRun *run, *again, *replayed;
 };
 
 TempDir* AutoplayFirstArena::first = nullptr;
 TempDir* AutoplayFirstArena::second = nullptr;
+TempDir* AutoplayFirstArena::third = nullptr;
+GameRun* AutoplayFirstArena::replayed = nullptr;
 GameRun* AutoplayFirstArena::run = nullptr;
 GameRun* AutoplayFirstArena::again = nullptr;
 
@@ -115,13 +124,12 @@ TEST_F(AutoplayFirstArena, WinsArenaOneFromAFreshSave) {
     for (const json& l : run->Events("log")) EXPECT_NE(l["level"], "error") << l.dump();
 }
 
-// The recognizer's verdict is taken on the frame its worker thread happens to finish, which a
-// busy machine moves about; every other line must match to the byte.
-std::string WithoutRecognition(const std::string& trace) {
+// The trace without the lines of one kind of event.
+std::string Without(const std::string& trace, const std::string& ev) {
     std::istringstream in(trace);
     std::string line, out;
     while (std::getline(in, line)) {
-        if (line.find("\"ev\":\"recognized\"") == std::string::npos) out += line + "\n";
+        if (line.find("\"ev\":\"" + ev + "\"") == std::string::npos) out += line + "\n";
     }
     return out;
 }
@@ -130,7 +138,18 @@ TEST_F(AutoplayFirstArena, TheSameSeedAndFrameTimePlayTheSameGame) {
     ASSERT_EQ(again->exitCode, 0) << again->stderrText;
     std::string a = Bytes(first->path() / "trace.jsonl"), b = Bytes(second->path() / "trace.jsonl");
     ASSERT_GT(a.size(), 10000u);
-    EXPECT_TRUE(WithoutRecognition(a) == WithoutRecognition(b)) << "the traces differ";
+    EXPECT_TRUE(a == b) << "the traces differ";
+}
+
+// The bot draws nothing from the game's generator, so its recorded finger alone plays the game
+// again: the same trace but for the bot's own lines.
+TEST_F(AutoplayFirstArena, ARecordingOfItReplaysToTheSameGame) {
+    ASSERT_EQ(replayed->exitCode, 0) << replayed->stderrText;
+    std::string a = Without(Bytes(first->path() / "trace.jsonl"), "autoplay");
+    std::string b = Without(Bytes(third->path() / "trace.jsonl"), "autoplay");
+    ASSERT_GT(a.size(), 10000u);
+    EXPECT_TRUE(a == b) << "the replay went another way";
+    EXPECT_GE(replayed->FindMsg("GameWin"), 0);
 }
 
 struct LongRun {
@@ -180,7 +199,7 @@ TEST_P(AutoplayLongRun, PlaysArenaAfterArenaWithoutFallingOff) {
 
 INSTANTIATE_TEST_SUITE_P(Arenas, AutoplayLongRun,
                          testing::Values(LongRun{"the first arenas, advertisements to close", 1, "simulated"},
-                                         LongRun{"a bridge between two floors", 6, "instant"},
+                                         LongRun{"a bridge between two floors", 11, "instant"},
                                          LongRun{"a cross of two floors", 23, "instant"}),
                          [](const testing::TestParamInfo<LongRun>& info) { return "Level" + std::to_string(info.param.level); });
 
