@@ -1,14 +1,16 @@
 // A battle's physics step: the fighter and nine enemies from the shipped templates on a floor,
-// with their ragdoll controllers and the per-step and per-frame logic of the character views
-// and the enemy manager, one 0.02 s frame of one step per iteration; the same with shooters
-// among them (gunmen, crossbowmen, a cannon) and their bullets in flight; then the very same
-// bodies, shapes and constraints stepped by bare Bullet (no engine, controllers or game logic).
+// brawling, with every controller and the per-frame and per-step logic the entry component
+// runs (the player and enemy managers, the views, punches, hits on the bus), one 0.02 s frame
+// of one step per iteration; next to Bullet stepping the very same bodies, shapes and joints
+// without the engine or the game around it. The fighter cannot be hurt and the enemies have
+// health to spare, so the brawl goes on however many iterations the benchmark takes.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/app/standard_frame.h"
 #include "engine/assets/assets.h"
@@ -21,6 +23,7 @@
 #include "engine/physics/shape_colliders.h"
 #include "engine/scene/layers.h"
 #include "game/battle/battle_mgr.h"
+#include "game/core/send.h"
 #include "game/enemy/enemy_mgr.h"
 #include "game/player/player_item_view.h"
 #include "game/player/player_mgr.h"
@@ -30,7 +33,7 @@ namespace {
 
 constexpr int kEnemies = 9;
 
-// The entry component's battle calls.
+// The entry component's calls during a running battle.
 class BattleDriver : public engine::Component {
 public:
     void Update() override {
@@ -44,97 +47,108 @@ public:
     }
 };
 
-// The battle, settled for a second; the fighter has drawn, so the enemies walk at it.
-// With shooters, every other enemy fires: gunmen, stationary crossbowmen and a stationary cannon.
-std::unique_ptr<engine::StandardFrame> Battle(bool shooters = false) {
-    engine::Log::SetStderr(false);
-    engine::Layers::LoadFromText(*engine::Assets::ReadText("ProjectSettings.json"), "ProjectSettings.json");
-    engine::Scene& scene = engine::Scene::Current();
-    engine::GameObject* floor = scene.CreateObject("Floor");
-    floor->SetLayer(engine::Layers::NameToLayer("Ground"));
-    floor->transform().SetPosition({0, -0.5f, 0});
-    floor->AddComponent<engine::BoxCollider>()->SetSize({60, 1, 60});
-    scene.CreateObject("Loop")->AddComponent<BattleDriver>();
+engine::GameObject* Node(const std::string& name, engine::Vec3 at, float yaw = 0) {
+    engine::GameObject* o = engine::Scene::Current().CreateObject(name);
+    o->transform().SetPosition(at);
+    o->transform().SetEulerAngles({0, yaw, 0});
+    return o;
+}
 
+void AddEnemies() {
     game::EnemyMgr& enemies = game::EnemyMgr::Instance();
-    engine::GameObject* spawnRoot = scene.CreateObject("SpawnRoot");
-    scene.CreateObject("SpawnPoint", &spawnRoot->transform());
+    enemies.WeaponRoot = &Node("WeaponRoot", {0, 0, 0})->transform();
+    engine::GameObject* spawnRoot = Node("SpawnRoot", {0, 0, 0});
+    engine::Scene::Current().CreateObject("SpawnPoint_1", &spawnRoot->transform());
     enemies.spawnRoot = &spawnRoot->transform();
-    enemies.WeaponRoot = &scene.CreateObject("WeaponRoot")->transform();
     enemies.GetSpawnPoint();
-    for (int i = 0; i < kEnemies; ++i) {
-        float a = 6.2832f * static_cast<float>(i) / kEnemies;
-        engine::GameObject* marker = scene.CreateObject("Enemy");
-        marker->transform().SetPosition({6 * std::sin(a), 0, 6 * std::cos(a)});
-        game::EnemyWeaponType weapon = game::EnemyWeaponType::BaseBall;
-        bool canMove = true;
-        if (shooters && i % 2 == 1) {
-            constexpr game::EnemyWeaponType kShooters[] = {game::EnemyWeaponType::Gun, game::EnemyWeaponType::CrossBow,
-                                                          game::EnemyWeaponType::Cannon, game::EnemyWeaponType::Gun};
-            weapon = kShooters[(i / 2) % 4];
-            canMove = weapon == game::EnemyWeaponType::Gun;
-        }
-        enemies.CreateView(weapon, &marker->transform(), canMove);
-    }
+    enemies.InitMsg();
+    // Every kind, the cannon on a stationary marker (it fires from the first stroke on), and the
+    // shooters' bullets in flight.
+    const game::EnemyWeaponType weapons[] = {game::EnemyWeaponType::BaseBall, game::EnemyWeaponType::Plunger,
+                                             game::EnemyWeaponType::Gun, game::EnemyWeaponType::CrossBow,
+                                             game::EnemyWeaponType::Shield, game::EnemyWeaponType::Cannon,
+                                             game::EnemyWeaponType::DoubleAxe};
     game::BulletMgr::Instance().InitMsg();
+    enemies.CreateCount = 0;
+    for (int i = 0; i < kEnemies; ++i) {
+        float a = static_cast<float>(i) * 2 * 3.14159265f / kEnemies;  // a ring around the fighter
+        engine::GameObject* marker = Node("Enemy_" + std::to_string(i), {4 * std::sin(a), 0, 4 * std::cos(a)}, a * 57.29578f + 180);
+        game::EnemyWeaponType weapon = weapons[i % 7];
+        game::EnemyItemView* v = enemies.CreateView(weapon, &marker->transform(), weapon != game::EnemyWeaponType::Cannon);
+        if (!v) continue;
+        v->SetBlood(1 << 24);
+        ++enemies.CreateCount;
+    }
+}
+
+void AddFighter() {
     auto tpl = engine::Assets::Load<engine::Template>("Prefab/Role/Player");
-    engine::GameObject* spawn = scene.CreateObject("PlayerRoot");
+    engine::GameObject* spawn = Node("PlayerRoot", {0, 0, 0});
+    engine::GameObject* go = engine::Instantiate(*tpl, &spawn->transform());
     game::PlayerMgr& player = game::PlayerMgr::Instance();
     player.itemView = std::make_unique<game::PlayerItemView>();
-    player.itemView->Init(engine::Instantiate(*tpl, &spawn->transform()));
+    player.itemView->Init(go);
     player.itemView->SetData(&spawn->transform());
     player.itemView->SetBlood(game::PlayerMgr::DEFAULT_PLAYER_BLOOD);
-    player.itemView->curBonusType = game::BonusType::Invulnerability;  // the fight goes on
-    enemies.SetTarget();
-    player.IsPlayerMove = true;
-    game::BattleMgr::Instance().state = game::BattleState::Game;
+    player.itemView->curBonusType = game::BonusType::Invulnerability;
+    player.InitMsg();
+    game::Send::SendMsg(game::SendType::CreatePlayerComplete);  // the enemies take it as their target
+    player.IsPlayerMove = true;                                  // and walk at it
+    player.GetATKTarget();
+}
 
-    auto loop = std::make_unique<engine::StandardFrame>(scene);
-    for (int i = 0; i < 50; ++i) loop->RunFrame(engine::Time::kFixedDeltaTime);
+// The battle, two seconds in: the enemies have closed in and the brawl is on.
+std::unique_ptr<engine::StandardFrame> Battle() {
+    engine::Log::SetStderr(false);
+    engine::Layers::LoadFromText(*engine::Assets::ReadText("ProjectSettings.json"), "ProjectSettings.json");
+    engine::GameObject* floor = Node("Floor", {0, -0.5f, 0});
+    floor->SetLayer(engine::Layers::NameToLayer("Ground"));
+    floor->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
+    engine::Scene::Current().CreateObject("Launch")->AddComponent<BattleDriver>();
+    game::BattleMgr::Instance().state = game::BattleState::Game;
+    AddEnemies();
+    AddFighter();
+    auto loop = std::make_unique<engine::StandardFrame>(engine::Scene::Current());
+    for (int i = 0; i < 100; ++i) loop->RunFrame(engine::Time::kFixedDeltaTime);
     return loop;
 }
 
-void Done() {
+void TearDown(benchmark::State& state) {
+    state.counters["bodies"] = double(engine::Physics::World().BodyCount());
     engine::Singletons::ResetAll();
     engine::Time::Reset();
 }
 
+// Counts the enemies' blows on the fighter, to show the brawl goes on while it is measured.
+struct BlowCounter {
+    void On(const game::Args&) { ++count; }
+    long count = 0;
+};
+
 void BM_BattleStep(benchmark::State& state) {
     auto loop = Battle();
+    BlowCounter blows;
+    game::Send::RegisterMsg(game::SendType::EnemyATK, game::Listen(&blows, &BlowCounter::On));
     for (auto _ : state) loop->RunFrame(engine::Time::kFixedDeltaTime);
-    state.counters["bodies"] = double(engine::Physics::World().BodyCount());
-    loop.reset();
-    Done();
+    game::Send::UnregisterMsg(game::SendType::EnemyATK, game::Listen(&blows, &BlowCounter::On));
+    state.counters["blowsPerSecond"] = double(blows.count) / (double(state.iterations()) * engine::Time::kFixedDeltaTime);
+    int flying = 0;
+    for (const auto& b : game::BulletMgr::Instance().bulletList) flying += b->State == game::ItemState::Use ? 1 : 0;
+    state.counters["bulletsFlying"] = double(flying);
+    TearDown(state);
 }
 BENCHMARK(BM_BattleStep)->Unit(benchmark::kMicrosecond);
 
-void BM_BattleStepShooters(benchmark::State& state) {
-    auto loop = Battle(true);
-    for (int i = 0; i < 150; ++i) loop->RunFrame(engine::Time::kFixedDeltaTime);  // shots in the air
-    for (auto _ : state) loop->RunFrame(engine::Time::kFixedDeltaTime);
-    int flying = 0;
-    for (const auto& b : game::BulletMgr::Instance().bulletList) flying += b->State == game::ItemState::Use ? 1 : 0;
-    state.counters["bodies"] = double(engine::Physics::World().BodyCount());
-    state.counters["bullets"] = double(game::BulletMgr::Instance().bulletList.size());
-    state.counters["flying"] = double(flying);
-    loop.reset();
-    Done();
-}
-BENCHMARK(BM_BattleStepShooters)->Unit(benchmark::kMicrosecond);
-
 void BM_BattleStepRawBullet(benchmark::State& state) {
     auto loop = Battle();
-    engine::PhysicsWorld& world = engine::Physics::World();
-    btDiscreteDynamicsWorld* bullet = world.NativeWorld();
-    const engine::PhysicsSettings& s = world.settings();
+    btDiscreteDynamicsWorld* bullet = engine::Physics::World().NativeWorld();
+    const engine::PhysicsSettings& s = engine::Physics::World().settings();
     btScalar h = engine::Time::kFixedDeltaTime / btScalar(s.substeps);
     for (auto _ : state) {
         for (int i = 0; i < s.substeps; ++i) bullet->stepSimulation(h, 0, h);
         benchmark::ClobberMemory();
     }
-    state.counters["bodies"] = double(world.BodyCount());
-    loop.reset();
-    Done();
+    TearDown(state);
 }
 BENCHMARK(BM_BattleStepRawBullet)->Unit(benchmark::kMicrosecond);
 

@@ -118,6 +118,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "--headless") r.options.headless = true;
         else if (a == "--demo") r.options.demo = true;
+        else if (a == "--autoplay") r.options.autoplay = true;
         else if (a == "--help" || a == "-h") r.options.help = true;
         else if (auto it = ValueFlags().find(a); it != ValueFlags().end()) {
             if (i + 1 >= args.size()) {
@@ -134,6 +135,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     const Options& o = r.options;
     if (!o.replayFile.empty() && !o.scriptFile.empty()) r.error = "--replay plays recorded input; it cannot take a --script too";
     if (!o.replayFile.empty() && !o.recordFile.empty()) r.error = "--record and --replay cannot be combined";
+    if (!o.replayFile.empty() && o.autoplay) r.error = "--replay plays recorded input; it cannot take --autoplay too";
     return r;
 }
 
@@ -141,7 +143,7 @@ std::string UsageText() {
     return "usage: flingfist [--headless] [--save-dir DIR] [--seed N] [--dt S] [--seconds S | --frames N]\n"
            "                 [--trace FILE] [--size WxH] [--screenshot T:FILE] [--script FILE] [--probe S]\n"
            "                 [--ads instant|simulated|none] [--demo] [--sandbox ragdoll]\n"
-           "                 [--record FILE | --replay FILE] [--recognize FILE]\n";
+           "                 [--record FILE | --replay FILE] [--recognize FILE] [--autoplay]\n";
 }
 
 }  // namespace engine

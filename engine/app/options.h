@@ -30,6 +30,7 @@ struct Options {
     std::string recognizeFile;
     std::string recordFile;  // --record: the run's input events go there
     std::string replayFile;  // --replay: the run's input comes from there
+    bool autoplay = false;  // the game plays itself through the pointer
     bool help = false;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/layers.h"
 #include "game/data/particle_mgr.h"
+#include "game/data/sound_cue_mgr.h"
 #include "game/enemy/enemy_mgr.h"
 #include "game/player/player_item_view.h"
 #include "game/player/ragdoll/apr_controller.h"
@@ -48,6 +49,8 @@ void PlayerItemView::OnColliderStayEvent(const engine::Collision& obj) {
         rb->AddForce(dir * factor * defaultForce * speed / kPunchSpeedDiv, engine::ForceMode::Impulse);
     }
     ParticleMgr::Instance().CreateParticle(ParticleType::Fx_hit, point);
+    // A fist deals its damage directly, not over the bus, so it sounds its own blow.
+    SoundCueMgr::Instance().Punch();
 }
 
 }  // namespace game

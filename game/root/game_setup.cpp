@@ -10,9 +10,11 @@
 #include "engine/assets/assets.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/scene/layers.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "game/autoplay/autoplay_bot.h"
 #include "game/root/first_scene.h"
 #include "game/root/probe.h"
 #include "game/root/run_save.h"
@@ -22,6 +24,7 @@ namespace game {
 namespace {
 
 constexpr int kScriptPointerId = 0;
+constexpr int kAutoplayPointerId = 1;  // its own finger, so a script's strokes stay apart
 
 bool LoadProjectSettings() {
     std::optional<std::string> text = engine::Assets::ReadText("ProjectSettings.json");
@@ -45,6 +48,14 @@ std::optional<engine::Vec2> NodeCentre(const std::string& path) {
     return rect->ScreenRect().Center();
 }
 
+// A pointer event into the input the frame is gathering, as a device would send it.
+void Inject(engine::Application& app, int pointerId, engine::PointerEventKind kind, engine::Vec2 pixels) {
+    engine::PointerPhase phase = kind == engine::PointerEventKind::Down ? engine::PointerPhase::Down
+                                 : kind == engine::PointerEventKind::Up ? engine::PointerPhase::Up
+                                                                        : engine::PointerPhase::Move;
+    app.InjectPointer({phase, pointerId, pixels});
+}
+
 bool WireScript(engine::Application& app) {
     if (app.options().scriptFile.empty()) return true;
     auto runner = std::make_shared<engine::ScriptRunner>();
@@ -57,18 +68,29 @@ bool WireScript(engine::Application& app) {
         engine::SurfaceSize size = app.screenSize();
         engine::Vec2 screen(static_cast<float>(size.width), static_cast<float>(size.height));
         // Into the frame's input, so the steps are routed and recorded as a device's events.
-        auto emit = [&app](engine::PointerEventKind kind, engine::Vec2 pixels) {
-            engine::PointerPhase phase = kind == engine::PointerEventKind::Down ? engine::PointerPhase::Down
-                                         : kind == engine::PointerEventKind::Up ? engine::PointerPhase::Up
-                                                                                : engine::PointerPhase::Move;
-            app.InjectPointer({phase, kScriptPointerId, pixels});
-        };
+        auto emit = [&app](engine::PointerEventKind kind, engine::Vec2 pixels) { Inject(app, kScriptPointerId, kind, pixels); };
         std::string stepError;
         if (runner->Tick(now, screen, emit, NodeCentre, &stepError)) return true;
         engine::Log::Error("script: " + app.options().scriptFile + ": " + stepError);
         return false;
     };
     return true;
+}
+
+// The bot's finger runs where the script's does, after it, before the frame's input is routed.
+void WireAutoplay(engine::Application& app) {
+    if (!app.options().autoplay) return;
+    float frameSeconds = app.options().fixedFrameTime.value_or(1.0f / 60.0f);
+    auto bot = std::make_shared<AutoplayBot>(frameSeconds, [&app](engine::PointerEventKind kind, engine::Vec2 pixels) {
+        Inject(app, kAutoplayPointerId, kind, pixels);
+    });
+    std::function<bool(float)> script = app.runScript;
+    app.runScript = [bot, script, &app](float now) {
+        bool ok = !script || script(now);
+        engine::SurfaceSize size = app.screenSize();
+        bot->Tick(engine::Time::frameCount(), {static_cast<float>(size.width), static_cast<float>(size.height)});
+        return ok;
+    };
 }
 
 }  // namespace
@@ -86,6 +108,7 @@ bool SetUpGame(engine::Application& app) {
     AdManager::SetMode(mode);
     app.onProbe = WriteProbe;
     if (!WireScript(app)) return false;
+    WireAutoplay(app);
     return OpenFirstScene(app);
 }
 

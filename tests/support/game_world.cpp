@@ -21,7 +21,11 @@ GameWorld::GameWorld() {
     engine::Canvas::SetScreenSize({750, 1334});
     // No one is there to close a simulated advertisement.
     game::AdManager::SetMode(game::AdMode::Instant);
-    loop_ = std::make_unique<engine::StandardFrame>(engine::Scene::Current());
+    engine::FrameSources sources;
+    sources.pollInput = [this](engine::InputFrame&) {
+        if (onInput) onInput();
+    };
+    loop_ = std::make_unique<engine::StandardFrame>(engine::Scene::Current(), sources);
     auto tpl = engine::Assets::Load<engine::Template>("Scenes/Main");
     if (tpl) engine::Instantiate(*tpl);
     else errors.push_back("Scenes/Main did not load");

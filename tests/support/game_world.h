@@ -2,6 +2,7 @@
 // in-memory save, stepped frame by frame at a fixed frame time.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ public:
     bool Click(const std::string& path);
 
     std::vector<std::string> errors;  // error log lines seen
+    // Runs in each frame's input phase, where a finger's events arrive (a bot's or a test's).
+    std::function<void()> onInput;
 
 private:
     std::unique_ptr<engine::StandardFrame> loop_;

@@ -69,9 +69,11 @@ TEST(FrameLoopTest, FixedStepsFollowGameTimeAndTheFrameCap) {
 
 TEST(OptionsTest, FlagsParseAndBadOnesExplainThemselves) {
     auto ok = ParseOptions({"--headless", "--dt", "0.02", "--seconds", "2", "--trace", "t.jsonl", "--size", "750x1334",
-                            "--screenshot", "0.9:a.png", "--seed", "7"});
+                            "--screenshot", "0.9:a.png", "--seed", "7", "--autoplay"});
     EXPECT_TRUE(ok.error.empty()) << ok.error;
     EXPECT_TRUE(ok.options.headless);
+    EXPECT_TRUE(ok.options.autoplay);
+    EXPECT_FALSE(ParseOptions({"--headless"}).options.autoplay);
     EXPECT_FLOAT_EQ(*ok.options.fixedFrameTime, 0.02f);
     EXPECT_EQ(ok.options.width, 750);
     EXPECT_EQ(ok.options.screenshots.at(0).file, "a.png");

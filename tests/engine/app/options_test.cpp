@@ -18,6 +18,8 @@ TEST(OptionsTest, ReplayTakesNoOtherInput) {
         {{"--replay", "r.jsonl", "--seed", "4"}, ""},
         {{"--replay", "r.jsonl", "--script", "s.json"}, "--replay plays recorded input; it cannot take a --script too"},
         {{"--record", "a.jsonl", "--replay", "b.jsonl"}, "--record and --replay cannot be combined"},
+        {{"--record", "r.jsonl", "--autoplay"}, ""},
+        {{"--replay", "r.jsonl", "--autoplay"}, "--replay plays recorded input; it cannot take --autoplay too"},
         {{"--replay"}, "--replay needs a value"},
     };
     for (const Case& c : cases) {

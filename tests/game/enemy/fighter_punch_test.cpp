@@ -3,6 +3,9 @@
 // a push that grows with the fighter's speed and is a tenth for the boss, the hit effect).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "engine/physics/collision.h"
@@ -10,6 +13,7 @@
 #include "engine/physics/shape_colliders.h"
 #include "engine/scene/layers.h"
 #include "engine/core/time.h"
+#include "engine/core/trace.h"
 #include "enemy_world.h"
 
 namespace enemy_test {
@@ -84,7 +88,19 @@ TEST_F(FighterPunchTest, ALandedPunchDealsFullDamageAndPushesWithTheFightersSpee
     }
 }
 
-TEST_F(FighterPunchTest, OnlyPunchesOnEnemiesCountAndEachLeavesAHitEffect) {
+// How many punch sounds the trace at `file` holds.
+int PunchSounds(const std::filesystem::path& file) {
+    int n = 0;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("\"ev\":\"sound\"") != std::string::npos && line.find("\"Punch_") != std::string::npos) ++n;
+    }
+    return n;
+}
+
+TEST_F(FighterPunchTest, OnlyPunchesOnEnemiesCountAndEachLeavesAHitEffectAndASound) {
+    std::filesystem::path trace = std::filesystem::temp_directory_path() / "ff-fighter-punch-sound.jsonl";
+    ASSERT_TRUE(engine::Trace::Open(trace.string()));
     game::EnemyItemView& e = AddEnemy({0, 0, 6});
     game::PlayerItemView& f = AddTargetedFighter({0, 0, 0}, false);
     Run(0.1f);
@@ -104,6 +120,9 @@ TEST_F(FighterPunchTest, OnlyPunchesOnEnemiesCountAndEachLeavesAHitEffect) {
     engine::GameObject* fx = scene().Find("Fx_hit(Clone)");
     ASSERT_NE(fx, nullptr);
     EXPECT_EQ(fx->transform().position(), Vec3(0.5f, 2, 6));
+    engine::Trace::Close();
+    EXPECT_EQ(PunchSounds(trace), 1) << "only the landed punch on the enemy sounds";
+    std::filesystem::remove(trace);
 }
 
 }  // namespace

@@ -1,0 +1,207 @@
+#include "game/autoplay/autoplay_bot.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/trace.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/rect_transform.h"
+#include "game/battle/battle_mgr.h"
+#include "game/battle/camera_mgr.h"
+#include "game/battle/level_mgr.h"
+#include "game/enemy/enemy_mgr.h"
+#include "game/player/player_item_view.h"
+#include "game/player/player_mgr.h"
+
+namespace game {
+namespace {
+
+constexpr size_t kKeptRecords = 256;  // a long run keeps only the newest strokes and presses
+
+// The centre of an active interface node by path, whose first name is a scene object anywhere.
+std::optional<engine::Vec2> ActiveNodeCentre(const std::string& path) {
+    size_t slash = path.find('/');
+    engine::GameObject* top = engine::Scene::Current().Find(path.substr(0, slash));
+    if (!top) return std::nullopt;
+    engine::Transform* node = slash == std::string::npos ? &top->transform() : top->transform().Find(path.substr(slash + 1));
+    if (!node || !node->gameObject().activeInHierarchy()) return std::nullopt;
+    auto* rect = node->gameObject().GetComponent<engine::RectTransform>();
+    if (!rect) return std::nullopt;
+    return rect->ScreenRect().Center();
+}
+
+bool Fighting(RoleState s) { return s == RoleState::Move || s == RoleState::DrawMove || s == RoleState::ATK; }
+
+// The body of the fighting enemy nearest to the fighter (world x, z); ties keep the first.
+std::optional<engine::Vec2> NearestFightingEnemy(const engine::Vec3& fighter) {
+    std::optional<engine::Vec2> best;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const auto& enemy : EnemyMgr::Instance().EnemyItemViewList()) {
+        if (!enemy || !Fighting(enemy->State) || !enemy->BodyTR) continue;
+        engine::Vec3 at = enemy->BodyTR->position();
+        float d = glm::length(at - fighter);
+        if (d < bestDistance) bestDistance = d, best = engine::Vec2(at.x, at.z);
+    }
+    return best;
+}
+
+nlohmann::json Pair(engine::Vec2 v) { return {v.x, v.y}; }
+
+// The index-th number of the van der Corput sequence in the base, in [0, 1).
+float Halton(long index, int base) {
+    float result = 0, scale = 1.0f / static_cast<float>(base);
+    for (long i = index; i > 0; i /= base, scale /= static_cast<float>(base)) result += scale * static_cast<float>(i % base);
+    return result;
+}
+
+template <class T>
+void Keep(std::vector<T>& list, T item) {
+    if (list.size() >= kKeptRecords) list.erase(list.begin());
+    list.push_back(std::move(item));
+}
+
+}  // namespace
+
+AutoplayBot::AutoplayBot(float frameSeconds, Emit emit, StrokeTuning tuning, AutoplayWaits waits)
+    : frameSeconds_(frameSeconds > 0 ? frameSeconds : 1.0f / 60.0f), emit_(std::move(emit)), tuning_(tuning), waits_(waits) {
+    // The advertisement sits over everything, so it is looked at first.
+    buttons_ = {{AD_CLOSE_BUTTON, Frames(waits_.adClose)},
+                {NEXT_BUTTON, Frames(waits_.press)},
+                {START_BUTTON, Frames(waits_.press)}};
+}
+
+long AutoplayBot::Frames(float seconds) const { return std::max(1L, std::lround(seconds / frameSeconds_)); }
+
+void AutoplayBot::Tick(long frame, engine::Vec2 screen) {
+    if (!pending_.empty()) {
+        ContinueStroke();
+        if (pending_.empty()) strokeEnded_ = frame;
+        return;
+    }
+    for (Button& button : buttons_) {
+        if (PressWhenReady(button, frame)) return;
+    }
+    MaybeStroke(frame, screen);
+}
+
+bool AutoplayBot::PressWhenReady(Button& button, long frame) {
+    std::optional<engine::Vec2> at = ActiveNodeCentre(button.path);
+    if (!at) {
+        button.seenSince = -1;
+        return false;
+    }
+    if (button.seenSince < 0) button.seenSince = frame;
+    if (frame - button.seenSince < button.showDelay || frame < button.nextPress) return false;
+    emit_(engine::PointerEventKind::Down, *at);
+    emit_(engine::PointerEventKind::Up, *at);
+    button.nextPress = frame + Frames(waits_.pressRetry);
+    Keep(presses_, std::string(button.path));
+    if (engine::Trace::Enabled()) engine::Trace::Write("autoplay", {{"op", "press"}, {"button", button.path}});
+    return true;
+}
+
+void AutoplayBot::ContinueStroke() {
+    // The finger moves one step per sampling interval of real time, whatever the frame rate: a
+    // long frame sends several samples, a short one may send none.
+    sampleBudget_ += frameSeconds_ / SAMPLE_SECONDS;
+    while (!pending_.empty() && sampleBudget_ >= 1 - 1e-4f) {
+        sampleBudget_ -= 1;
+        SendSample();
+    }
+}
+
+void AutoplayBot::SendSample() {
+    engine::Vec2 at = pending_.front();
+    if (!pressed_) {
+        emit_(engine::PointerEventKind::Down, at);
+        pressed_ = true;
+        if (pending_.size() > 1) pending_.erase(pending_.begin());
+        return;
+    }
+    emit_(engine::PointerEventKind::Drag, at);
+    pending_.erase(pending_.begin());
+    if (!pending_.empty()) return;
+    // The last point: the finger lifts where it is.
+    emit_(engine::PointerEventKind::Up, at);
+    pressed_ = false;
+}
+
+const ArenaFloor& AutoplayBot::Floor() {
+    engine::GameObject* level = LevelMgr::Instance().LevelObject();
+    if (!floorRead_ || floorLevel_.get() != level) {
+        floor_ = ArenaFloor::FromLevel(level);
+        floorLevel_ = engine::Ref<engine::GameObject>(level);
+        floorRead_ = true;
+        wander_.reset();
+    }
+    return floor_;
+}
+
+engine::Vec2 AutoplayBot::WanderGoal(engine::Vec2 fighter) {
+    if (!wander_ || glm::length(*wander_ - fighter) < 2 * tuning_.reach + tuning_.unitsPerStep * tuning_.minSteps) {
+        // An even spread over the floor without drawing on the game's generator: a recorded
+        // run then replays on the same random numbers without the bot.
+        ++wanders_;
+        wander_ = floor_.SafePointAt(Halton(wanders_, 2), Halton(wanders_, 3), Halton(wanders_, 5), tuning_.returnDepth);
+    }
+    return *wander_;
+}
+
+void AutoplayBot::MaybeStroke(long frame, engine::Vec2 screen) {
+    if (BattleMgr::Instance().state != BattleState::Game || !ActiveNodeCentre(DRAW_SURFACE)) {
+        battleSeen_ = -1;
+        return;
+    }
+    if (battleSeen_ < 0) {
+        battleSeen_ = frame;
+        nextStroke_ = frame + Frames(waits_.firstStroke);
+    }
+    PlayerItemView* fighter = PlayerMgr::Instance().ItemView();
+    if (!fighter || fighter->State == RoleState::None || fighter->State == RoleState::Die || !fighter->BodyTR) return;
+    engine::Vec3 body = fighter->BodyTR->position();
+    engine::Vec2 at(body.x, body.z);
+    const ArenaFloor& floor = Floor();
+    if (floor.Empty()) return;
+
+    // A fling that would carry the fighter over the edge is answered at once, rest or not.
+    bool mayRescue = frame >= strokeEnded_ + Frames(waits_.rescueGap) && frame >= battleSeen_ + Frames(waits_.firstStroke);
+    engine::Rigidbody* rb = fighter->bodyRB.get();
+    engine::Vec3 v = rb ? rb->velocity() : engine::Vec3(0);
+    bool rescue = mayRescue && HeadingOffFloor(at, {v.x, v.z}, floor, waits_.lookAhead, tuning_.pathMargin * 0.5f) &&
+                  floor.Clearance(at) < tuning_.returnDepth;
+    if (frame < nextStroke_ && !rescue) return;
+
+    StrokePlan plan = rescue ? PlanReturn(at, floor, tuning_)
+                             : PlanStroke(at, NearestFightingEnemy(body), WanderGoal(at), floor, tuning_);
+    BeginStroke(frame, plan, at, screen);
+}
+
+void AutoplayBot::BeginStroke(long frame, const StrokePlan& plan, engine::Vec2 fighter, engine::Vec2 screen) {
+    // From the fighter as the battle camera shows it; the middle of the screen without a camera.
+    engine::Vec2 start = screen * 0.5f;
+    PlayerItemView* view = PlayerMgr::Instance().ItemView();
+    engine::Camera* camera = CameraMgr::Instance().camera.get();
+    if (camera && view && view->BodyTR) {
+        engine::Vec3 p = camera->WorldToScreenPoint(view->BodyTR->position());
+        if (p.z > 0 && std::isfinite(p.x) && std::isfinite(p.y)) start = {p.x, p.y};
+    }
+    pending_ = StrokePixels(start, plan, screen, tuning_);
+    pressed_ = false;
+    sampleBudget_ = 0;
+    long drawing = Frames(static_cast<float>(pending_.size()) * SAMPLE_SECONDS);
+    long rest = Frames(waits_.strokeRest);
+    nextStroke_ = frame + drawing + 1 + rest;
+    Keep(strokes_, StrokeRecord{frame, plan, fighter});
+    if (!engine::Trace::Enabled()) return;
+    engine::Trace::Write("autoplay", {{"op", "stroke"},
+                                      {"reason", StrokeReasonName(plan.reason)},
+                                      {"steps", plan.steps},
+                                      {"fighter", Pair(fighter)},
+                                      {"goal", Pair(plan.goal)},
+                                      {"from", Pair(pending_.front())},
+                                      {"to", Pair(pending_.back())}});
+}
+
+}  // namespace game
