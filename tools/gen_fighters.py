@@ -178,7 +178,8 @@ class Build:
             # glove bonus) are its scale; the ball under it has the glove's size.
             node["children"].append({
                 "name": "boxing", "layer": self.layer, "position": scaled((0, -0.16, 0), self.s),
-                "children": [{"name": "Glove", "layer": self.layer, "scale": [0.5 * self.s] * 3,
+                # the ball is drawn only (on "Default", so a skill can hide it with the skin)
+                "children": [{"name": "Glove", "layer": "Default", "scale": [0.5 * self.s] * 3,
                               "components": [{"type": "MeshFilter", "mesh": "Sphere"},
                                              {"type": "MeshRenderer", "material": "Materials/Glove"}]}]})
             # The glove trail of a fling; the skill proxy switches it on and off.
@@ -271,7 +272,8 @@ class Build:
         # The flung right glove first: the proxy turns the trails off when the first one runs out.
         trails = [self.paths[h] + "/Trail" for h in ("RightHand", "LeftHand")]
         return {"type": "SkillProxy", "boxEffectList": trails,
-                "skinList": ["Root/body01", self.paths["Face"], self.paths["Shorts"]],
+                "skinList": ["Root/body01", self.paths["Face"], self.paths["Shorts"],
+                             self.paths["RightHand"] + "/boxing/Glove", self.paths["LeftHand"] + "/boxing/Glove"],
                 "EffectStrong": "Root/EffectStrong"}
 
     def controller(self):

@@ -83,33 +83,55 @@ inline ParticleJson FxHit() {
     return WithChildren(EffectNode("Fx_hit", sparks), {EffectNode("Flash", flash)});
 }
 
-// The triangle skill: a wide cyan ring thrown outwards with a bright core.
+// The skills' effects are alpha blended in strong colours: on the arena's light floor added
+// light hardly shows. Each has its own colour and shape, so the three read apart at a glance.
+
+// The triangle skill: a cyan fountain of fat sparks thrown up with the uppercut, a flat ring
+// round the feet and a white flash.
 inline ParticleJson FxSkill1() {
-    ParticleLook ring{.duration = 0.6, .lifetime = 0.7, .speed = {3, 6}, .size = {0.15, 0.3}, .color = "#40e0ff",
-                      .drag = 2, .burst = 40, .shape = "Cone", .angle = 85, .radius = 0.3, .sizeKeys = {1, 0.3},
-                      .endTint = "#2060ff", .additive = true};
-    ParticleLook core{.duration = 0.3, .lifetime = 0.4, .speed = {0.5, 1.5}, .size = {0.4, 0.7}, .color = "#e0ffff",
-                      .burst = 12, .radius = 0.2, .sizeKeys = {1, 2}, .additive = true};
-    return WithChildren(EffectNode("Fx_skill_1", ring, {-90, 0, 0}), {EffectNode("Core", core)});
+    ParticleLook fountain{.duration = 0.4, .lifetime = 0.75, .speed = {7, 12}, .size = {0.3, 0.5}, .color = "#12c6ff",
+                          .gravity = 1.2, .drag = 2, .burst = 40, .shape = "Cone", .angle = 22, .radius = 0.35,
+                          .sizeKeys = {1, 0.3}, .endTint = "#2a50ff"};
+    ParticleLook ring{.duration = 0.2, .lifetime = 0.45, .speed = {6, 8}, .size = {0.35, 0.45}, .color = "#8ff0ff",
+                      .drag = 5, .burst = 28, .shape = "Cone", .angle = 89, .radius = 0.4, .sizeKeys = {1, 0.5},
+                      .endTint = "#1a8cff"};
+    ParticleLook flash{.duration = 0.1, .lifetime = 0.22, .speed = {0, 0}, .size = {2.4, 2.4}, .color = "#e8fdffd0",
+                       .burst = 1, .radius = 0, .sizeKeys = {0.4, 1.4}, .endTint = "#60d0ff"};
+    return WithChildren(EffectNode("Fx_skill_1", fountain, {-90, 0, 0}),
+                        {EffectNode("Ring", ring, {-90, 0, 0}), EffectNode("Flash", flash)});
 }
 
-// The downward-triangle skill: an orange slam thrown forward with a dust cloud.
+// The downward-triangle skill: where the slam lands, an orange shock ring thrown flat over the
+// floor, rocks and sparks kicked up, a yellow flash and a dust cloud. The ring is one burst; its
+// long duration only keeps the root alive as long as the dust.
 inline ParticleJson FxSkill2() {
-    ParticleLook slam{.duration = 0.5, .lifetime = 0.8, .speed = {6, 10}, .size = {0.15, 0.35}, .color = "#ff6a20",
-                      .gravity = 1, .drag = 1, .burst = 30, .shape = "Cone", .angle = 30, .radius = 0.4,
-                      .sizeKeys = {1, 0.4}, .endTint = "#ff2000", .additive = true};
-    ParticleLook dust{.duration = 0.4, .lifetime = 0.9, .speed = {0.5, 2}, .size = {0.5, 0.9}, .color = "#8a6a4acc",
-                      .gravity = -0.05, .drag = 1.5, .burst = 14, .radius = 0.6, .sizeKeys = {1, 2.2}};
-    return WithChildren(EffectNode("Fx_skill_2", slam), {EffectNode("Dust", dust)});
+    ParticleLook shock{.duration = 0.9, .lifetime = 0.55, .speed = {8, 12}, .size = {0.4, 0.6}, .color = "#ff7418",
+                       .drag = 4, .burst = 44, .shape = "Cone", .angle = 89, .radius = 0.6, .sizeKeys = {1, 0.4},
+                       .endTint = "#ff2a00"};
+    ParticleLook kick{.duration = 0.3, .lifetime = 0.8, .speed = {5, 9}, .size = {0.2, 0.38}, .color = "#ffc21a",
+                      .gravity = 2, .drag = 1, .burst = 26, .shape = "Cone", .angle = 35, .radius = 0.5,
+                      .sizeKeys = {1, 0.5}, .endTint = "#ff5a00"};
+    ParticleLook flash{.duration = 0.1, .lifetime = 0.22, .speed = {0, 0}, .size = {2.8, 2.8}, .color = "#fff3a0d8",
+                       .burst = 1, .radius = 0, .sizeKeys = {0.4, 1.5}, .endTint = "#ff9a30"};
+    ParticleLook dust{.duration = 0.4, .lifetime = 1.0, .speed = {0.8, 2.2}, .size = {0.7, 1.1}, .color = "#a07a55c0",
+                      .gravity = -0.05, .drag = 1.5, .burst = 16, .radius = 0.9, .sizeKeys = {1, 2.2}};
+    return WithChildren(EffectNode("Fx_skill_2", shock, {-90, 0, 0}),
+                        {EffectNode("Kick", kick, {-90, 0, 0}), EffectNode("Flash", flash), EffectNode("Dust", dust)});
 }
 
-// The circle skill: a purple whirl streaming around the fighter and a closing burst.
+// The circle skill: a purple storm streaming flat round the spinning fighter for most of the
+// whirl, a magenta ring at the start and a flash.
 inline ParticleJson FxSkill3() {
-    ParticleLook whirl{.duration = 0.8, .lifetime = 0.5, .speed = {0.5, 1.5}, .size = {0.2, 0.35}, .color = "#b060ff",
-                       .drag = 0.5, .rate = 60, .radius = 1, .sizeKeys = {0.5, 1}, .endTint = "#ff60ff", .additive = true};
-    ParticleLook burst{.duration = 0.3, .lifetime = 0.6, .speed = {4, 7}, .size = {0.1, 0.2}, .color = "#f0d0ff",
-                       .drag = 2.5, .burst = 24, .radius = 0.5, .sizeKeys = {1, 0.2}, .additive = true};
-    return WithChildren(EffectNode("Fx_skill_3", whirl), {EffectNode("Burst", burst)});
+    ParticleLook storm{.duration = 0.75, .lifetime = 0.45, .speed = {5, 8}, .size = {0.3, 0.5}, .color = "#a43cff",
+                       .drag = 3, .rate = 110, .shape = "Cone", .angle = 89, .radius = 0.9, .sizeKeys = {1, 0.3},
+                       .endTint = "#ff3cd2", .maxParticles = 300};
+    ParticleLook ring{.duration = 0.2, .lifetime = 0.5, .speed = {7, 10}, .size = {0.35, 0.5}, .color = "#ff4cf0",
+                      .drag = 4, .burst = 36, .shape = "Cone", .angle = 89, .radius = 0.6, .sizeKeys = {1, 0.4},
+                      .endTint = "#8a2cff"};
+    ParticleLook flash{.duration = 0.1, .lifetime = 0.22, .speed = {0, 0}, .size = {2.6, 2.6}, .color = "#f6dcffd0",
+                       .burst = 1, .radius = 0, .sizeKeys = {0.4, 1.4}, .endTint = "#c060ff"};
+    return WithChildren(EffectNode("Fx_skill_3", storm, {-90, 0, 0}),
+                        {EffectNode("Ring", ring, {-90, 0, 0}), EffectNode("Flash", flash)});
 }
 
 // The victory: golden confetti shot up and falling, with a trickle of sparkles.

@@ -13,7 +13,9 @@
 #include "game/core/co_delegator.h"
 #include "game/data/local_asset_mgr.h"
 #include "game/enemy/hit_relays.h"
+#include "game/data/object_pool.h"
 #include "game/enemy/weapon_proxy.h"
+#include "game/player/player_anim_proxy.h"
 #include "game/player/ragdoll/apr_controller.h"
 #include "game/player/ragdoll/hand_contact.h"
 #include "game/player/skill_proxy.h"
@@ -75,8 +77,7 @@ void PlayerItemView::AddListen() {
     SR = ChildComponent<engine::SkinnedMeshRenderer>(go, "Root/body01", "SkinnedMeshRenderer on Root/body01");
     matChar = LocalAssetMgr::Instance().Load_Material("char");
     matStrong = LocalAssetMgr::Instance().Load_Material("charStrong");
-    // animProxy (the animated skill model "Role/PlayerAnim"), its skill volumes and its
-    // OnTriggerStaty subscription: the skill model's work binds them here.
+    BindAnimProxy();
     weaponGO = weaponProxy ? Required(weaponProxy->weaponGO.get(), go, "weapon holder template (WeaponProxy.weaponGO)")
                            : nullptr;
     if (weaponTypesList.empty()) {
@@ -95,6 +96,22 @@ void PlayerItemView::AddListen() {
     if (SkillProxy* s = skillProxy.get()) {
         if (engine::GameObject* effect = s->EffectStrong.get()) effect->SetActive(false);
     }
+    if (PlayerAnimProxy* model = animProxy.get()) model->ClearData();
+}
+
+void PlayerItemView::BindAnimProxy() {
+    // One animated model serves every level's fighter; it lives under the pool root.
+    if (!animProxy) {
+        if (engine::GameObject* model = ObjectPool::Instance().Get("Role", std::string("PlayerAnim"))) {
+            animProxy = Required(model->GetComponent<PlayerAnimProxy>(), *model, "PlayerAnimProxy");
+        }
+    }
+    PlayerAnimProxy* model = animProxy.get();
+    if (!model) return;
+    model->animTR = animTR.get();
+    if (SkillProxy* s = skillProxy.get()) s->skillList = model->skillList;
+    model->OnTriggerStaty.Remove(this);
+    model->OnTriggerStaty.Add(this, [this](engine::GameObject* obj) { OnTriggerStaty(obj); });
 }
 
 void PlayerItemView::BindGloves() {
@@ -126,7 +143,7 @@ void PlayerItemView::SetData(engine::Transform* _spawnTR) {
 
 void PlayerItemView::ClearData() {
     if (SkillProxy* s = skillProxy.get()) s->gameObject().SetActive(false);
-    // The skill model's work unsubscribes OnTriggerStaty from animProxy here.
+    if (PlayerAnimProxy* model = animProxy.get()) model->OnTriggerStaty.Remove(this);
     weaponType = EnemyWeaponType::None;
     curBonusType = BonusType::None;
     Damage = 10;

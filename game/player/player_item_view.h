@@ -5,6 +5,7 @@
 // the object pool and is destroyed by ClearData. Main thread only; game time throughout.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/tween/tween.h"
 #include "game/enemy/enemy_weapon_type.h"
 #include "game/core/node_ref.h"
+#include "game/player/draw_type.h"
 #include "game/player/role_state.h"
 #include "game/player/stroke_sampler.h"
 #include "game/data/bullet_type.h"
@@ -58,6 +60,15 @@ public:
     static constexpr float kBossPush = 0.1f;       // the boss takes this share of a punch's push
     static constexpr float kPunchSpeedDiv = 0.7f;  // a punch's push grows with body speed / this
     static constexpr float kRangeIntervals = 2.5f; // a held gun fires every this many attack intervals
+    static constexpr const char* HIDE_LAYER = "Hide";
+    static constexpr const char* DEFAULT_LAYER = "Default";
+    static constexpr const char* WEAPON_LAYER = "PlayerWeapon";
+    static constexpr const char* SKILL_TRIANGLE_TRIGGER = "Skill1";
+    static constexpr const char* SKILL_TRIANGLE_DOWN_TRIGGER = "Skill2";
+    static constexpr const char* SKILL_CIRCLE_TRIGGER = "Skill3";
+    static constexpr float kSlamAhead = 1.7f;    // the slam's effect lands this far ahead of the model
+    static constexpr float kSkillPush = 1.25f;   // a skill hit pushes with defaultForce times this
+    static constexpr float kSkillDamage = 1.25f; // and deals Damage times this
 
     PlayerItemView() = default;
     virtual ~PlayerItemView() = default;
@@ -109,16 +120,25 @@ public:
     BulletType GetBulletType() const;
     int Blood() const { return m_blood; }
 
-    // ---- the attack side, skills and bonuses (the combat work fills the empty ones) ----
+    // ---- the attack side ----
     void ATK();
     void RangeATK();
     void OnPunchStartEvent() { isPunch = true; }
     void OnPunchCompleteEvent() { isPunch = false; }
+
+    // ---- skills and bonuses ----
+    // A body entered a shown skill volume: pushed away from the model and hit for Damage x 1.25.
     void OnTriggerStaty(engine::GameObject* obj);
+    // The pre-battle bonus takes effect until the character is cleared.
     void SetBonusEffect(BonusType bonusType);
+    void UseSkill(DrawType drawType);
     void SkillCirecle();
     void SkillTriangle();
     void SkillTriangleDown();
+    // The skin (and a held weapon) hidden while the animated model plays; shown again after.
+    void SetSkill();
+    void ClearSkill();
+    void SetMat();
 
     // ---- weapons and gloves ----
     // A loose weapon entered the pick-up sensor: taken into the hand, or, while one is held,
@@ -206,6 +226,10 @@ protected:
     void StopCoMove();
     void ShowBlood();
     void BindGloves();
+    void BindAnimProxy();
+    void PlaySkill(const char* trigger, std::function<void()> atkAction);
+    // Layers of the skin parts (recursively) and of a held weapon's nodes; -1 leaves one alone.
+    void SetSkinLayer(int skinLayer, int weaponLayer);
 };
 
 }  // namespace game

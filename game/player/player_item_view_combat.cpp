@@ -1,6 +1,5 @@
-// The attack side of a character view as far as the movement and health code calls it. The
-// punches, weapons, bullets, skills and bonuses are the combat work's; until then those calls
-// do nothing.
+// The ranged side of a character view as far as the movement and health code calls it; the
+// bullets' work fills the empty ones.
 #include "game/player/player_item_view.h"
 
 #include "game/player/ragdoll/apr_controller.h"
@@ -16,17 +15,6 @@ void PlayerItemView::PutWeaponNotDown() {
 void PlayerItemView::PutWeaponDown() {
     if (APRController* c = controller.get()) c->PunchDown(PunchType::Right);
 }
-
-// The skill model's work fills this: a body entering a shown skill volume is hit.
-void PlayerItemView::OnTriggerStaty(engine::GameObject*) {}
-
-// The combat work fills this: the pre-battle bonus takes effect.
-void PlayerItemView::SetBonusEffect(BonusType) {}
-
-// The combat work fills these: the three drawn-shape skills.
-void PlayerItemView::SkillCirecle() {}
-void PlayerItemView::SkillTriangle() {}
-void PlayerItemView::SkillTriangleDown() {}
 
 bool PlayerItemView::IsRangeATK() const {
     return weaponType == EnemyWeaponType::Gun || weaponType == EnemyWeaponType::CrossBow;
