@@ -89,7 +89,7 @@ inline ParticleJson FxHit() {
 // The triangle skill: a cyan fountain of fat sparks thrown up with the uppercut, a flat ring
 // round the feet and a white flash.
 inline ParticleJson FxSkill1() {
-    ParticleLook fountain{.duration = 0.4, .lifetime = 0.75, .speed = {7, 12}, .size = {0.3, 0.5}, .color = "#12c6ff",
+    ParticleLook fountain{.duration = 0.4, .lifetime = 0.75, .speed = {7, 12}, .size = {0.4, 0.65}, .color = "#12c6ff",
                           .gravity = 1.2, .drag = 2, .burst = 40, .shape = "Cone", .angle = 22, .radius = 0.35,
                           .sizeKeys = {1, 0.3}, .endTint = "#2a50ff"};
     ParticleLook ring{.duration = 0.2, .lifetime = 0.45, .speed = {6, 8}, .size = {0.35, 0.45}, .color = "#8ff0ff",
@@ -105,13 +105,13 @@ inline ParticleJson FxSkill1() {
 // floor, rocks and sparks kicked up, a yellow flash and a dust cloud. The ring is one burst; its
 // long duration only keeps the root alive as long as the dust.
 inline ParticleJson FxSkill2() {
-    ParticleLook shock{.duration = 0.9, .lifetime = 0.55, .speed = {8, 12}, .size = {0.4, 0.6}, .color = "#ff7418",
+    ParticleLook shock{.duration = 0.9, .lifetime = 0.6, .speed = {8, 12}, .size = {0.55, 0.85}, .color = "#ff7418",
                        .drag = 4, .burst = 44, .shape = "Cone", .angle = 89, .radius = 0.6, .sizeKeys = {1, 0.4},
                        .endTint = "#ff2a00"};
-    ParticleLook kick{.duration = 0.3, .lifetime = 0.8, .speed = {5, 9}, .size = {0.2, 0.38}, .color = "#ffc21a",
+    ParticleLook kick{.duration = 0.3, .lifetime = 0.8, .speed = {7, 12}, .size = {0.3, 0.5}, .color = "#ffc21a",
                       .gravity = 2, .drag = 1, .burst = 26, .shape = "Cone", .angle = 35, .radius = 0.5,
                       .sizeKeys = {1, 0.5}, .endTint = "#ff5a00"};
-    ParticleLook flash{.duration = 0.1, .lifetime = 0.22, .speed = {0, 0}, .size = {2.8, 2.8}, .color = "#fff3a0d8",
+    ParticleLook flash{.duration = 0.1, .lifetime = 0.22, .speed = {0, 0}, .size = {3.4, 3.4}, .color = "#fff3a0d8",
                        .burst = 1, .radius = 0, .sizeKeys = {0.4, 1.5}, .endTint = "#ff9a30"};
     ParticleLook dust{.duration = 0.4, .lifetime = 1.0, .speed = {0.8, 2.2}, .size = {0.7, 1.1}, .color = "#a07a55c0",
                       .gravity = -0.05, .drag = 1.5, .burst = 16, .radius = 0.9, .sizeKeys = {1, 2.2}};

@@ -230,6 +230,7 @@ protected:
     void PlaySkill(const char* trigger, std::function<void()> atkAction);
     // Layers of the skin parts (recursively) and of a held weapon's nodes; -1 leaves one alone.
     void SetSkinLayer(int skinLayer, int weaponLayer);
+    bool IsOwnPart(const engine::Transform& node) const;
 };
 
 }  // namespace game

@@ -108,6 +108,8 @@ void PlayerItemView::OnTriggerStaty(engine::GameObject* obj) {
     engine::Rigidbody* rb = obj ? obj->GetComponent<engine::Rigidbody>() : nullptr;
     if (!rb) return;
     if (rb->gameObject().layer() == engine::Layers::NameToLayer(PLAYER_LAYER)) return;
+    // The held weapon is on "Hide" while a skill plays: it is the character's own as well.
+    if (IsOwnPart(rb->transform())) return;
     PlayerAnimProxy* model = animProxy.get();
     engine::Vec3 from = model ? model->transform().position() : rb->transform().position();
     engine::Vec3 dir = rb->transform().position() - from;
@@ -115,6 +117,15 @@ void PlayerItemView::OnTriggerStaty(engine::GameObject* obj) {
     dir = length > 1e-6f ? dir / length : engine::Vec3(0);
     rb->AddForce(dir * defaultForce * kSkillPush, engine::ForceMode::Impulse);
     Send::SendMsg(SendType::PlayerATK, {obj, RoundHalfEven(static_cast<float>(Damage) * kSkillDamage)});
+}
+
+bool PlayerItemView::IsOwnPart(const engine::Transform& node) const {
+    engine::GameObject* own = ItemGO.get();
+    if (!own) return false;
+    for (const engine::Transform* t = &node; t; t = t->parent()) {
+        if (t == &own->transform()) return true;
+    }
+    return false;
 }
 
 void PlayerItemView::SetBonusEffect(BonusType bonusType) {
