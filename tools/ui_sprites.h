@@ -297,6 +297,17 @@ inline Image Star() {
     return im;
 }
 
+// The off-screen enemy marker: a fat red arrowhead pointing up, outlined in ink so it reads on
+// the floor and on the dark void alike.
+inline Image DirArrow() {
+    Image im(96, 96);
+    Sdf head = Polygon({{48, 8}, {88, 70}, {48, 54}, {8, 70}});
+    im.Fill(Grow(head, 5), Solid(kInk));
+    im.Fill(head, VGradient(8, 70, Hex(0xff7a5a), Hex(0xe0202a)));
+    im.Fill(Capsule({44, 22}, {30, 46}, 3), Solid(Hex(0xffffff, 0.6f)));
+    return im;
+}
+
 inline Image LoadingBackground() {
     Image im(375, 667);
     im.Fill(RoundRect({187.5f, 333.5f}, {200, 360}, 0), VGradient(0, 667, Hex(0x4b6cff), Hex(0x8a2fc9)));
@@ -458,6 +469,7 @@ inline std::vector<SpriteFile> UiSpriteFiles() {
         {"levelBg", LevelPill},
         {"winRays", Rays},
         {"star", Star},
+        {"dirArrow", DirArrow},
         {"loadingBg", LoadingBackground},
         {"barBg", BarBack},
         {"barFill", BarFill},

@@ -165,6 +165,11 @@ inline J BattleWindow() {
         Node("txtHint", At({0.5, 0}, {0, 60}, {700, 40}),
              {Label("Swipe to fling - circle or triangle for skills", 26, "#ffffffbb", false)}),
         Node("Effect_Win", Stretch(), {}, std::move(effect)),
+        // The off-screen enemy arrows: "dir" is one arrow, pivoted at the screen centre; its
+        // "imgArrow" points up and is pushed out along the turned vertical.
+        Node("DirProxy", Stretch(), {J{{"type", "DirProxy"}}},
+             {Node("dir", Centre({0, 0}, {100, 100}), {},
+                   {Node("imgArrow", Centre({0, 0}, {84, 84}), {Sprite("dirArrow")})})}),
     };
     J root = WindowRoot("BattleWindow", Info("Normal", "None", 3), std::move(children));
     root["children"][0]["children"][4]["active"] = false;
