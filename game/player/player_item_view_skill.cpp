@@ -3,7 +3,9 @@
 // model's "ATK" shows the skill's hit volume and effect, its "Complete" brings the skin back.
 #include <cmath>
 
+#include "engine/core/enum_text.h"
 #include "engine/core/random.h"
+#include "engine/core/trace.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/scene/layers.h"
@@ -21,6 +23,11 @@ namespace {
 void SetLayerRecursively(engine::GameObject& go, int layer) {
     go.SetLayer(layer);
     for (engine::Transform* child : go.transform().children()) SetLayerRecursively(child->gameObject(), layer);
+}
+
+// The blow of a skill in the run's trace: its effect and where it shows, and the volume shown.
+void TraceStrike(ParticleType effect, const engine::Vec3& at, int slot) {
+    engine::Trace::Write("skill", {{"effect", std::string(engine::EnumName(effect))}, {"at", {at.x, at.y, at.z}}, {"slot", slot}});
 }
 
 // Half-way values go to the even neighbour: 12.5 gives 12.
@@ -41,7 +48,10 @@ void PlayerItemView::SkillCirecle() {
     SetSkill();
     PlaySkill(SKILL_CIRCLE_TRIGGER, [this] {
         if (SkillProxy* s = skillProxy.get()) s->ShowSkill(0);
-        if (engine::Transform* body = BodyTR.get()) ParticleMgr::Instance().CreateParticle(ParticleType::Fx_skill_3, body->position());
+        if (engine::Transform* body = BodyTR.get()) {
+            ParticleMgr::Instance().CreateParticle(ParticleType::Fx_skill_3, body->position());
+            TraceStrike(ParticleType::Fx_skill_3, body->position(), 0);
+        }
     });
 }
 
@@ -49,7 +59,10 @@ void PlayerItemView::SkillTriangle() {
     SetSkill();
     PlaySkill(SKILL_TRIANGLE_TRIGGER, [this] {
         if (SkillProxy* s = skillProxy.get()) s->ShowSkill(0);
-        if (engine::Transform* body = BodyTR.get()) ParticleMgr::Instance().CreateParticle(ParticleType::Fx_skill_1, body->position());
+        if (engine::Transform* body = BodyTR.get()) {
+            ParticleMgr::Instance().CreateParticle(ParticleType::Fx_skill_1, body->position());
+            TraceStrike(ParticleType::Fx_skill_1, body->position(), 0);
+        }
     });
 }
 
@@ -63,6 +76,7 @@ void PlayerItemView::SkillTriangleDown() {
             if (engine::GameObject* fx = ParticleMgr::Instance().CreateParticle(ParticleType::Fx_skill_2, spot)) {
                 fx->transform().SetRotation(root->rotation());
             }
+            TraceStrike(ParticleType::Fx_skill_2, spot, 2);
         }
         if (SkillProxy* s = skillProxy.get()) s->ShowSkill(2);
     });
