@@ -1,5 +1,6 @@
 #include "game/player/fighter_probe.h"
 
+#include "game/enemy/enemy_create.h"
 #include "game/player/player_item_view.h"
 #include "game/player/player_mgr.h"
 #include "game/player/ragdoll/apr_controller.h"
@@ -15,6 +16,9 @@ nlohmann::json FighterProbe() {
     APRController* c = view->controller.get();
     return {{"state", RoleStateName(view->State)},
             {"blood", view->Blood()},
+            {"weapon", EnemyWeaponTypeName(view->weaponType)},
+            {"damage", view->Damage},
+            {"gloves", view->BoxSize},
             {"body", {p.x, p.y, p.z}},
             {"balanced", c ? nlohmann::json(c->balanced) : nlohmann::json(nullptr)}};
 }
