@@ -143,7 +143,11 @@ void PlayerItemView::SetData(engine::Transform* _spawnTR) {
 
 void PlayerItemView::ClearData() {
     if (SkillProxy* s = skillProxy.get()) s->gameObject().SetActive(false);
-    if (PlayerAnimProxy* model = animProxy.get()) model->OnTriggerStaty.Remove(this);
+    if (PlayerAnimProxy* model = animProxy.get()) {
+        model->OnTriggerStaty.Remove(this);
+        // A skill cut short by a restart must not finish on the next level's fighter.
+        model->ClearData();
+    }
     weaponType = EnemyWeaponType::None;
     curBonusType = BonusType::None;
     Damage = 10;

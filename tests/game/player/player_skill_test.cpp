@@ -285,6 +285,17 @@ TEST_F(PlayerSkillTest, AHeldWeaponHidesWithTheSkinAndComesBackOnItsLayer) {
     }
 }
 
+TEST_F(PlayerSkillTest, ASkillCutShortByClearingTheFighterNeverCompletesOnIt) {
+    MessageCounter complete(SendType::SkillComplete);
+    fighter->SkillCirecle();
+    Frames(10);
+    fighter->ClearData();
+    EXPECT_FALSE(model->gameObject().activeSelf());
+    Run(1.5f);
+    EXPECT_EQ(complete.count, 0);
+    EXPECT_EQ(fighter->State, game::RoleState::None) << "the cleared view stays cleared";
+}
+
 // ---- bonuses -----------------------------------------------------------------------------------
 
 TEST_F(PlayerSkillTest, InvulnerabilityShowsTheBubbleAndStrongSkinAndIgnoresHits) {
