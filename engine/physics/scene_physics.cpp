@@ -71,20 +71,7 @@ Collision CollisionFor(Collider& self, Collider& other, const ContactEvent& e, b
 
 }  // namespace
 
-Placement PlacementOf(const Transform& t) {
-    const Transform* chain[128];
-    int n = 0;
-    for (const Transform* p = &t; p && n < 128; p = p->parent()) chain[n++] = p;
-    // Composed root first, with the same formulas as Transform's own getters.
-    Placement out;
-    for (int i = n - 1; i >= 0; --i) {
-        const Transform& link = *chain[i];
-        out.position = out.position + out.rotation * (out.scale * link.localPosition());
-        out.rotation = glm::normalize(out.rotation * link.localRotation());
-        out.scale = out.scale * link.localScale();
-    }
-    return out;
-}
+Placement PlacementOf(const Transform& t) { return {t.position(), t.rotation(), t.lossyScale()}; }
 
 ScenePhysics& ScenePhysics::Instance() {
     auto& slot = Slot();

@@ -23,21 +23,34 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-    void SetLocalScale(const Vec3& s) { localScale_ = s; }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        MarkWorldStale();
+    }
+    void SetLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        MarkWorldStale();
+    }
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        MarkWorldStale();
+    }
     // Puts back a pose read earlier, bit for bit (no renormalising).
     void RestoreLocalPose(const Vec3& p, const Quat& q) {
         localPosition_ = p;
         localRotation_ = q;
+        MarkWorldStale();
     }
     Vec3 localEulerAngles() const { return math::ToEuler(localRotation_); }
-    void SetLocalEulerAngles(const Vec3& e) { localRotation_ = math::Euler(e); }
+    void SetLocalEulerAngles(const Vec3& e) {
+        localRotation_ = math::Euler(e);
+        MarkWorldStale();
+    }
 
-    // World placement.
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossyScale() const;
+    // World placement, computed on demand and kept until this transform or an ancestor changes.
+    Vec3 position() const { return World().position; }
+    Quat rotation() const { return World().rotation; }
+    Vec3 lossyScale() const { return World().scale; }
     void SetPosition(const Vec3& p);
     void SetRotation(const Quat& q);
     Vec3 eulerAngles() const { return math::ToEuler(rotation()); }
@@ -79,7 +92,25 @@ public:
     }
 
 private:
+    struct WorldPlacement {
+        Vec3 position{0};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1};
+    };
+
     void DetachFromParent();
+    const WorldPlacement& World() const {
+        if (worldStale_) RefreshWorld();
+        return world_;
+    }
+    void RefreshWorld() const;
+    // A stale transform's descendants are stale too (a fresh one's parent was refreshed first),
+    // so the walk stops at the first stale node.
+    void MarkWorldStale() {
+        if (worldStale_) return;
+        worldStale_ = true;
+        for (Transform* child : children_) child->MarkWorldStale();
+    }
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -87,6 +118,8 @@ private:
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
+    mutable WorldPlacement world_;
+    mutable bool worldStale_ = true;
 };
 
 }  // namespace engine

@@ -165,7 +165,7 @@ void APRController::ComputeCenterOfMass() {
     for (int i = 0; i <= kLeftFoot; ++i) {
         engine::Rigidbody* rb = BodyOf(i);
         if (!rb) continue;
-        sum += rb->mass() * rb->transform().position();
+        sum += rb->mass() * rb->position();  // the body's own pose: no walk up the parents
         mass += rb->mass();
     }
     if (mass <= 0) return;

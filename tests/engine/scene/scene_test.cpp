@@ -148,6 +148,77 @@ TEST_F(SceneTest, ReparentKeepsWorldOrLocalPlacement) {
     EXPECT_NEAR(c->transform().position().x, 11, 1e-4);
 }
 
+// The world placement composed from the locals up the chain, without any cached state.
+struct Composed {
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1};
+};
+Composed Compose(const Transform& t) {
+    if (!t.parent()) return {t.localPosition(), t.localRotation(), t.localScale()};
+    Composed p = Compose(*t.parent());
+    return {p.position + p.rotation * (p.scale * t.localPosition()), glm::normalize(p.rotation * t.localRotation()),
+            p.scale * t.localScale()};
+}
+
+// A world placement read once is kept; every change that moves it must be seen by a later read,
+// on the changed transform and on every descendant.
+TEST_F(SceneTest, WorldPlacementFollowsEveryChangeUpTheChain) {
+    struct Case {
+        const char* name;
+        void (*change)(Transform& a, Transform& b, Transform& c, Transform& other);
+    };
+    const Case cases[] = {
+        {"root moved", [](Transform& a, Transform&, Transform&, Transform&) { a.SetPosition({3, 1, -2}); }},
+        {"root turned", [](Transform& a, Transform&, Transform&, Transform&) { a.SetRotation(math::Euler(10, 80, 0)); }},
+        {"root scaled", [](Transform& a, Transform&, Transform&, Transform&) { a.SetLocalScale({2, 1, 3}); }},
+        {"middle local position", [](Transform&, Transform& b, Transform&, Transform&) { b.SetLocalPosition({0, 4, 0}); }},
+        {"middle local rotation", [](Transform&, Transform& b, Transform&, Transform&) { b.SetLocalRotation(math::Euler(0, 0, 45)); }},
+        {"middle euler", [](Transform&, Transform& b, Transform&, Transform&) { b.SetLocalEulerAngles({30, 0, 0}); }},
+        {"middle pose restored", [](Transform&, Transform& b, Transform&, Transform&) {
+             b.RestoreLocalPose({1, 2, 3}, math::Euler(0, 30, 0));
+         }},
+        {"middle world placement", [](Transform&, Transform& b, Transform&, Transform&) {
+             b.SetPositionAndRotation({-1, 0, 7}, math::Euler(0, -60, 0));
+         }},
+        {"leaf reparented keeping local", [](Transform&, Transform&, Transform& c, Transform& other) {
+             c.SetParent(&other, false);
+         }},
+        {"middle reparented keeping world", [](Transform&, Transform& b, Transform&, Transform& other) {
+             b.SetParent(&other, true);
+         }},
+        {"middle detached keeping local", [](Transform&, Transform& b, Transform&, Transform&) { b.SetParent(nullptr, false); }},
+        {"new parent moved after reparenting", [](Transform&, Transform&, Transform& c, Transform& other) {
+             c.SetParent(&other, false);
+             (void)c.position();
+             other.SetPosition({0, -5, 0});
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Scene s;
+        Transform& a = s.CreateObject("a")->transform();
+        Transform& b = s.CreateObject("b", &a)->transform();
+        Transform& c = s.CreateObject("c", &b)->transform();
+        Transform& other = s.CreateObject("other")->transform();
+        a.SetPosition({1, 0, 0});
+        a.SetRotation(math::Euler(0, 90, 0));
+        b.SetLocalPosition({0, 0, 2});
+        c.SetLocalPosition({0.5f, 0, 1});
+        c.SetLocalRotation(math::Euler(0, 20, 0));
+        other.SetPosition({0, 10, 0});
+        other.SetRotation(math::Euler(90, 0, 0));
+        for (Transform* t : {&a, &b, &c, &other}) (void)t->position();  // fill every cache first
+        k.change(a, b, c, other);
+        for (Transform* t : {&a, &b, &c, &other}) {
+            Composed want = Compose(*t);
+            EXPECT_EQ(t->position(), want.position) << t->gameObject().name();
+            EXPECT_EQ(t->rotation(), want.rotation) << t->gameObject().name();
+            EXPECT_EQ(t->lossyScale(), want.scale) << t->gameObject().name();
+        }
+    }
+}
+
 TEST_F(SceneTest, ReparentingUnderOwnChildIsRefused) {
     GameObject* a = scene.CreateObject("a");
     GameObject* b = scene.CreateObject("b", &a->transform());
