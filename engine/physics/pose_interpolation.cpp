@@ -4,7 +4,8 @@
 
 #include "engine/core/singletons.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/scene/scene.h"
+#include "engine/physics/scene_physics.h"
+#include "engine/scene/transform.h"
 
 namespace engine {
 namespace {
@@ -35,15 +36,20 @@ int DepthOf(const Transform& t) {
 void PoseInterpolation::AfterStep() {
     History& h = H();
     ++h.step;
-    for (Rigidbody* rb : Scene::Current().FindObjectsOfType<Rigidbody>()) {
-        if (rb->isKinematic()) continue;
+    // The physics binding already lists every body; no need to look through all components.
+    static const std::vector<Ref<Rigidbody>> kNone;
+    ScenePhysics* sp = ScenePhysics::IfExists();
+    for (const Ref<Rigidbody>& ref : sp ? sp->bodies() : kNone) {
+        Rigidbody* rb = ref.get();
+        if (!rb || !rb->isActiveAndEnabled() || rb->isKinematic()) continue;
         auto [it, fresh] = h.tracks.try_emplace(rb);
         Track& t = it->second;
+        if (!fresh && t.seenAtStep == h.step && t.body.get() == rb) continue;
         Vec3 p = rb->transform().position();
         Quat q = rb->transform().rotation();
         // A body not seen in the previous step starts without a past, so it does not smear.
         bool continuous = !fresh && t.seenAtStep == h.step - 1 && t.body.get() == rb;
-        t.body = rb;
+        if (!continuous) t.body = rb;
         t.previousPosition = continuous ? t.currentPosition : p;
         t.previousRotation = continuous ? t.currentRotation : q;
         t.currentPosition = p;

@@ -37,6 +37,8 @@ public:
     uint64_t serial() const { return serial_; }
 
     void Track(Rigidbody& body);
+    // Every body made in this world, in the order they were made; destroyed ones read null.
+    const std::vector<Ref<Rigidbody>>& bodies() const { return bodies_; }
     void AttachCollider(Collider& collider);
     void RefreshCollider(Collider& collider);
     void DetachCollider(Collider& collider);
