@@ -190,20 +190,21 @@ TEST(FighterTest, TenStrokesInDifferentDirectionsDoNotKnockItOver) {
     EXPECT_LT(run.FindMsg("PlayerDeath"), 0);
 }
 
-TEST(FighterTest, AStrokePastTheEdgeThrowsItOffAndTheBattleIsLost) {
+TEST(FighterTest, TheFirstStrokeKeepsItOnTheArenaAndTheSecondThrowsItOff) {
     TempDir dir;
-    // The fighter stands 3 units in front of the arena's near edge; a long downward stroke
-    // throws it over.
-    GameRun run = Play({{{{0.5f, 0.7f}, {0.5f, 0.3f}}, 0.4f, 4.0f}}, kStart + 4.0f, dir);
+    // The fighter starts 6 units in front of the arena's near edge: the longest downward stroke
+    // leaves it on the floor, a second one throws it over.
+    GameRun run = Play({{{{0.5f, 0.7f}, {0.5f, 0.3f}}, 0.4f, 2.6f}, {{{0.5f, 0.7f}, {0.5f, 0.3f}}, 0.4f, 4.0f}},
+                       kStart + 7.0f, dir);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     std::vector<Sample> track = Track(run);
     int death = run.FindMsg("PlayerDeath");
     ASSERT_GE(death, 0) << "it never fell";
-    // The last probe before the fall was reported: past the edge and on its way down.
     float fell = run.trace[death]["t"].get<float>();
+    EXPECT_GT(fell, kStart + 3.0f) << "the first stroke threw it off";
     Sample last = At(track, fell);
-    EXPECT_LT(fell, kStart + 2.5f);
-    EXPECT_LT(last.z, -7.0f);
+    EXPECT_LT(fell, kStart + 3.0f + 2.5f);
+    EXPECT_LT(last.z, -9.0f);
     EXPECT_LT(last.y, 0.0f);
     EXPECT_FALSE(last.balanced);
     int loss = run.FindMsg("GameLoss", death);

@@ -14,9 +14,10 @@ using fftest::GameRun;
 using fftest::TempDir;
 using nlohmann::json;
 
-// Start, a long downward stroke that throws the fighter off the near edge, then the game-over
+// Start, two long downward strokes that throw the fighter off the near edge, then the game-over
 // button once its window is up.
 const char* kLostBattle = R"([{"wait": 0.5}, {"click": "Win_MainWindow/Root/btnStart"}, {"wait": 1.0},
+  {"drag": [[0.5, 0.7], [0.5, 0.3]], "seconds": 0.4}, {"wait": 2.6},
   {"drag": [[0.5, 0.7], [0.5, 0.3]], "seconds": 0.4}, {"wait": 3.0},
   {"click": "Win_GameOverWindow/Root/btnNext"}, {"wait": 1.0}])";
 
@@ -55,7 +56,7 @@ std::vector<std::string> AllButSounds(const GameRun& run) {
 
 TEST(SoundTest, ALostBattleIsHeardFromTheMenuToTheLossAndBack) {
     TempDir save, out;
-    GameRun run = Play(kLostBattle, 7.0f, save, out);
+    GameRun run = Play(kLostBattle, 10.0f, save, out);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     int battle = run.FindState("Battle");
     int death = run.FindMsg("PlayerDeath");
@@ -94,12 +95,12 @@ TEST(SoundTest, TheSwitchSilencesEverythingAndOutlivesARestartWithoutChangingThe
     std::vector<std::string> heard = SoundNames(settings);
     EXPECT_EQ(heard, (std::vector<std::string>{"MusicMenu", "Tap"})) << "nothing after the switch, not even its tap";
 
-    GameRun silent = Play(kLostBattle, 7.0f, save, out);
+    GameRun silent = Play(kLostBattle, 10.0f, save, out);
     ASSERT_EQ(silent.exitCode, 0) << silent.stderrText;
     EXPECT_GE(silent.FindMsg("PlayerDeath"), 0);
     EXPECT_TRUE(silent.Events("sound").empty()) << "the switch was read back from the save";
 
-    GameRun loud = Play(kLostBattle, 7.0f, fresh, freshOut);
+    GameRun loud = Play(kLostBattle, 10.0f, fresh, freshOut);
     ASSERT_EQ(loud.exitCode, 0) << loud.stderrText;
     EXPECT_FALSE(loud.Events("sound").empty());
     std::vector<std::string> a = AllButSounds(loud), b = AllButSounds(silent);

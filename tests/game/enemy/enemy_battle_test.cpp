@@ -68,7 +68,7 @@ TEST_F(EnemyBattleTest, StartUpMakesTheArenasEnemiesAndTheBattlePointsThemAtTheF
     std::vector<EnemyItemView*> enemies = Present();
     ASSERT_EQ(enemies.size(), LevelMgr::Instance().EnemyPointList().size());
     EXPECT_EQ(mgr().CreateCount, 2);
-    EXPECT_EQ(enemies[0]->weaponType, EnemyWeaponType::Plunger);
+    EXPECT_EQ(enemies[0]->weaponType, EnemyWeaponType::BaseBall);
     EXPECT_EQ(enemies[1]->weaponType, EnemyWeaponType::BaseBall);
     StartBattle();
     engine::Transform* fighter = PlayerMgr::Instance().ItemView()->BodyTR.get();
