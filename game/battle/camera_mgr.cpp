@@ -58,6 +58,10 @@ void CameraMgr::FixedUpdate() {
     if (!body || !cam) return;
     engine::Vec3 target = GetSyncPos(body->position());
     if (cam->position() == target) return;
+    // A glide already on its way to this target goes on: a tween counts from the frame after the
+    // one it was made in, so one restarted every step would never move at 30 frames a second.
+    if (moveTW.IsActive() && glideTarget == target) return;
+    glideTarget = target;
     moveTW.Kill(false);
     moveTW = engine::Tweens::Move(*cam, target, time).SetEase(engine::Ease::Linear);
     moveTW.OnComplete(engine::WhileAlive(liveness.Token(), [this] { moveTW = engine::TweenHandle(); }));

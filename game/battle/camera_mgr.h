@@ -39,6 +39,7 @@ public:
     float curTime = 0;
     float MoveStartTime = 0.85f;
     bool isMove = false;
+    engine::Vec3 glideTarget{0};  // where the running glide ends
     engine::Liveness liveness;  // held by the follow tween's callback, which captures this
 
 private:
