@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/rect_transform.h"
+#include "game/autoplay/trap_sense.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/camera_mgr.h"
 #include "game/battle/level_mgr.h"
@@ -45,6 +46,16 @@ std::optional<engine::Vec2> NearestFightingEnemy(const engine::Vec3& fighter) {
         if (d < bestDistance) bestDistance = d, best = engine::Vec2(at.x, at.z);
     }
     return best;
+}
+
+std::vector<engine::Vec2> FightingEnemies() {
+    std::vector<engine::Vec2> out;
+    for (const auto& enemy : EnemyMgr::Instance().EnemyItemViewList()) {
+        if (!enemy || !Fighting(enemy->State) || !enemy->BodyTR) continue;
+        engine::Vec3 at = enemy->BodyTR->position();
+        out.emplace_back(at.x, at.z);
+    }
+    return out;
 }
 
 nlohmann::json Pair(engine::Vec2 v) { return {v.x, v.y}; }
@@ -173,8 +184,24 @@ void AutoplayBot::MaybeStroke(long frame, engine::Vec2 screen) {
                   floor.Clearance(at) < tuning_.returnDepth;
     if (frame < nextStroke_ && !rescue) return;
 
-    StrokePlan plan = rescue ? PlanReturn(at, floor, tuning_)
-                             : PlanStroke(at, NearestFightingEnemy(body), WanderGoal(at), floor, tuning_);
+    StrokePlan plan;
+    if (rescue) {
+        plan = PlanReturn(at, floor, tuning_);
+    } else if (std::optional<TrapChoice> trap =
+                   ButtonWorthPressing(LevelMgr::Instance().LevelObject(), at, FightingEnemies(),
+                                       frame >= lastRepeatPress_ + Frames(waits_.repeatTrap))) {
+        // Spikes stand only while the button is held: the fighter stays on it.
+        if (trap->held && trap->hold) return;
+        // Aim past the button's centre by the stroke's stopping distance, so the fighter lands on it.
+        engine::Vec2 to = trap->button - at;
+        float d = glm::length(to);
+        engine::Vec2 past = d > 1e-3f ? trap->button + to / d * tuning_.reach : trap->button;
+        plan = PlanStroke(at, past, WanderGoal(at), floor, tuning_);
+        if (plan.reason == StrokeReason::Enemy) plan.reason = StrokeReason::Trap;
+        if (trap->repeats) lastRepeatPress_ = frame;
+    } else {
+        plan = PlanStroke(at, NearestFightingEnemy(body), WanderGoal(at), floor, tuning_);
+    }
     BeginStroke(frame, plan, at, screen);
 }
 

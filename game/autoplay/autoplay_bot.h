@@ -34,6 +34,7 @@ struct AutoplayWaits {
     float strokeRest = 0.7f;   // between strokes
     float rescueGap = 0.25f;   // after a stroke, before a pull back from the edge may start
     float lookAhead = 0.5f;    // how far ahead the fighter's flight is checked against the edge
+    float repeatTrap = 4.0f;   // between two trips to a button that fires on every press
 };
 
 class AutoplayBot {
@@ -93,6 +94,7 @@ private:
     long battleSeen_ = -1;               // frame the draw surface showed, -1 while hidden
     long nextStroke_ = 0;
     long strokeEnded_ = 0;
+    long lastRepeatPress_ = -1000000;  // frame of the last stroke to a cannon battery's button
     engine::Ref<engine::GameObject> floorLevel_;
     bool floorRead_ = false;
     ArenaFloor floor_;

@@ -35,6 +35,7 @@ std::string StrokeReasonName(StrokeReason reason) {
         case StrokeReason::Enemy: return "enemy";
         case StrokeReason::Edge: return "edge";
         case StrokeReason::Wander: return "wander";
+        case StrokeReason::Trap: return "trap";
     }
     return "wander";
 }

@@ -26,7 +26,7 @@ struct StrokeTuning {
     float screenBorder = 60;     // pixels kept clear of the screen's edges
 };
 
-enum class StrokeReason { Enemy, Edge, Wander };
+enum class StrokeReason { Enemy, Edge, Wander, Trap };
 std::string StrokeReasonName(StrokeReason reason);
 
 struct StrokePlan {

@@ -76,14 +76,14 @@ TEST(ArenaFloorTest, SafePointsKeepTheirMargin) {
 
 TEST(ArenaFloorTest, ReadsTheGroundPiecesOfABridgedArena) {
     ASSERT_TRUE(engine::Layers::LoadFromText(*engine::Assets::ReadText("ProjectSettings.json"), "ProjectSettings.json"));
-    auto tpl = engine::Assets::Load<engine::Template>("Prefab/Level/Level_6");
+    auto tpl = engine::Assets::Load<engine::Template>("Prefab/Level/Level_8");
     ASSERT_TRUE(tpl);
     engine::GameObject* level = engine::Instantiate(*tpl);
     ASSERT_TRUE(level);
     ArenaFloor floor = ArenaFloor::FromLevel(level);
     ASSERT_EQ(floor.Rects().size(), 3u) << "front, bridge and back; the posts are not floor";
-    EXPECT_NEAR(floor.Clearance({0, -4.5f}), 3, 1e-3f) << "the front piece is 6 deep";
-    EXPECT_NEAR(floor.Clearance({0, 0}), 2.275f, 1e-3f) << "the bridge's ends rest on the pieces; its sides count";
+    EXPECT_NEAR(floor.Clearance({0, -5.4f}), 3.6f, 1e-3f) << "the front piece is 7.2 deep";
+    EXPECT_NEAR(floor.Clearance({0, 0}), 2.45f, 1e-3f) << "the bridge's ends rest on the pieces; its sides count";
     EXPECT_LT(floor.Clearance({4, 0}), 0) << "beside the bridge";
     EXPECT_TRUE(ArenaFloor::FromLevel(nullptr).Empty());
 }
