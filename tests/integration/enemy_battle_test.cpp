@@ -1,6 +1,6 @@
 // Enemies on the real executable, headless: one short stroke and no other input. From a fresh
 // save the one enemy of arena 1 walks up and falls to the fighter's own punches, and the win
-// comes two real seconds after its death; in arena 13 three enemies knock the fighter about until
+// comes two real seconds after its death; in arena 16 five enemies knock the fighter about until
 // it is lost. Who wins a fight at the fighter's own spot depends on the seeded coin tosses of the
 // punches: the seed is part of the scenario.
 #include <gtest/gtest.h>
@@ -56,16 +56,16 @@ float NearestEnemy(const json& probe) {
 
 class EnemyBattleRun : public testing::Test {
 protected:
-    // A fresh save (arena 1), and a save at arena 13 (three melee enemies, its trap left alone).
+    // A fresh save (arena 1), and a save at arena 16 (four melee enemies and a gunman).
     static void SetUpTestSuite() {
         fresh = new TempDir;
-        won = new GameRun(Play(*fresh, 45));
+        won = new GameRun(Play(*fresh, 60));
         later = new TempDir;
         {
             engine::Prefs prefs;
             prefs.Open(later->path());
-            prefs.SetInt("LEVEL", 13);
-            prefs.SetInt("LogLevel", 13);
+            prefs.SetInt("LEVEL", 16);
+            prefs.SetInt("LogLevel", 16);
         }
         lost = new GameRun(Play(*later, 60));
     }
@@ -113,7 +113,7 @@ TEST_F(EnemyBattleRun, ArenaOneIsWonTwoRealSecondsAfterItsEnemyDies) {
     EXPECT_EQ(SavedLevel(*fresh), 2);
 }
 
-TEST_F(EnemyBattleRun, ArenaThirteenIsLostToTheEnemies) {
+TEST_F(EnemyBattleRun, ArenaSixteenIsLostToTheEnemies) {
     const GameRun* run = lost;
     ASSERT_EQ(run->exitCode, 0) << run->stderrText;
     int loss = run->FindMsg("GameLoss");
@@ -123,7 +123,7 @@ TEST_F(EnemyBattleRun, ArenaThirteenIsLostToTheEnemies) {
     EXPECT_GE(hits, 5);
     EXPECT_LT(run->FindMsg("GameWin"), 0);
     EXPECT_GE(run->FindWindow("GameOverWindow", "open", loss), 0);
-    EXPECT_EQ(SavedLevel(*later), 13) << "a loss keeps the arena";
+    EXPECT_EQ(SavedLevel(*later), 16) << "a loss keeps the arena";
 }
 
 TEST_F(EnemyBattleRun, ProbesListTheEnemiesAndTheLogHasNoError) {
