@@ -33,7 +33,7 @@ def A(w, d, shape, enemies, idea, traps=(), crates=(), spinners=()):
 
 LEVELS = {
     # ---- chapter 1: flinging, then one new kind at a time ----
-    1: A(14, 18, "plain", [(BAT, 0, 4.5)], "one bat: fling the fighter at it"),
+    1: A(14, 18, "plain", [(BAT, 0, 3)], "one bat: fling the fighter at it"),
     2: A(14, 18, "plain", [(BAT, -2.5, 3), (BAT, 2.5, 3.5)], "two bats: strike one, then the other"),
     3: A(14, 18, "plain", [(PLUNGER, 0, 3.5)], "the plunger arrives alone"),
     4: A(14, 18, "notched", [(PLUNGER, -2.5, 3.5), (BAT, 2.5, 3)], "the front corners are gone: mind the edges"),
@@ -46,8 +46,8 @@ LEVELS = {
     9: A(15, 18, "plain", [(BAT, -1.5, 4), (BAT, 1.5, 4.5), (PLUNGER, 0, 6)],
          "the hammer: step on the button when they walk into its zone",
          traps=[("hammer", -4.5, 1.0, 1, (-3.5, -3.0))]),
-    10: A(15, 18, "plain", [(AXE, 0, 5), (BAT, -3, 3), (BAT, 3, 3), (PLUNGER, 0, 7)], "the boss closes the first chapter",
-          spinners=[(-6.5, 8), (6.5, 8)]),
+    10: A(15, 18, "plain", [(AXE, 0, 5), (BAT, -3, 3)], "the boss closes the first chapter: lure it onto the hammer",
+          traps=[("hammer", -4.5, 1.5, 1, (-3.5, -3.0))], spinners=[(-6.5, 8), (6.5, 8)]),
     # ---- chapter 2: traps and mixed kinds ----
     11: A(15, 18, "plain", [(BAT, -2, 4), (PLUNGER, 2, 4), (BAT, 0, 6)], "the bob swings across their path",
           traps=[("bob", 0, 1.0, (3.5, -3.0))]),
@@ -89,8 +89,8 @@ LEVELS = {
     24: A(16, 18, "plain", [(PLUNGER, -4, 3), (PLUNGER, 4, 3), (GUN, -2, 6.5), (GUN, 2, 6.5), (BAT, 0, 8)],
           "four of them and a hammer",
           traps=[("hammer", -6.0, 3.0, 1, (-3.5, -3.5))], crates=[(0, 4.5)]),
-    25: A(16, 19, "bridge", [(SHIELD, -3.5, 6.5), (BOW, 3.5, 7, False), (BOW, -3.5, 7.5, False), (PLUNGER, 0, 4)],
-          "crossbows on the far platform, spikes on the bridge",
+    25: A(16, 21, "bridge", [(SHIELD, -3.5, 6.5), (BOW, 3.5, 7, False), (PLUNGER, 0, 4)],
+          "a crossbow on the far platform, spikes on the bridge",
           traps=[("spikes", 0, 2.0, 3.5, 2.4, (3.5, -4.0))], spinners=[(-7, 9), (7, 9)]),
     26: A(16, 18, "notched", [(CANNON, -4.5, 7, False), (CANNON, 4.5, 7, False), (BAT, 0, 3.5), (BAT, -2, 5)],
           "two cannons, and a battery of our own",

@@ -105,10 +105,12 @@ TEST_F(AutoplayFirstArena, WinsArenaOneFromAFreshSave) {
     float firstDistance = -1, closest = 1e9f;
     int lowestBlood = 1 << 30;
     for (const json& p : run->Events("probe")) {
-        if (p["t"].get<float>() < T(start) || p["t"].get<float>() > T(lastDeath)) continue;
+        if (p["t"].get<float>() < T(start) || p["t"].get<float>() > T(win)) continue;
         const json& f = p.value("fighter", json());
         if (f.is_null()) continue;
+        // a blow landed just before the enemy fell shows in the next probe
         lowestBlood = std::min(lowestBlood, f["blood"].get<int>());
+        if (p["t"].get<float>() > T(lastDeath)) continue;
         for (const json& e : p.value("enemies", json::array())) {
             float d = FlatDistance(f["body"], e["body"]);
             if (firstDistance < 0) firstDistance = d;

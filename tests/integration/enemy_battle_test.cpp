@@ -1,6 +1,6 @@
 // Enemies on the real executable, headless: one short stroke and no other input. From a fresh
 // save the one enemy of arena 1 walks up and falls to the fighter's own punches, and the win
-// comes two real seconds after its death; in arena 16 five enemies knock the fighter about until
+// comes two real seconds after its death; in arena 28 five enemies knock the fighter about until
 // it is lost. Who wins a fight at the fighter's own spot depends on the seeded coin tosses of the
 // punches: the seed is part of the scenario.
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ float NearestEnemy(const json& probe) {
 
 class EnemyBattleRun : public testing::Test {
 protected:
-    // A fresh save (arena 1), and a save at arena 16 (four melee enemies and a gunman).
+    // A fresh save (arena 1), and a save at arena 28 (two gunmen, two bats and a plunger).
     static void SetUpTestSuite() {
         fresh = new TempDir;
         won = new GameRun(Play(*fresh, 60));
@@ -64,8 +64,8 @@ protected:
         {
             engine::Prefs prefs;
             prefs.Open(later->path());
-            prefs.SetInt("LEVEL", 16);
-            prefs.SetInt("LogLevel", 16);
+            prefs.SetInt("LEVEL", 28);
+            prefs.SetInt("LogLevel", 28);
         }
         lost = new GameRun(Play(*later, 60));
     }
@@ -105,7 +105,7 @@ TEST_F(EnemyBattleRun, ArenaOneIsWonTwoRealSecondsAfterItsEnemyDies) {
         if (first < 0) first = d;
         closest = std::min(closest, d);
     }
-    EXPECT_GT(first, 7.0f);
+    EXPECT_GT(first, 5.5f) << "the enemy starts six units off";
     EXPECT_LT(closest, 2.0f);
     int window = run->FindWindow("GameOverWindow", "open", win);
     ASSERT_GE(window, 0);
@@ -113,7 +113,7 @@ TEST_F(EnemyBattleRun, ArenaOneIsWonTwoRealSecondsAfterItsEnemyDies) {
     EXPECT_EQ(SavedLevel(*fresh), 2);
 }
 
-TEST_F(EnemyBattleRun, ArenaSixteenIsLostToTheEnemies) {
+TEST_F(EnemyBattleRun, ArenaTwentyEightIsLostToTheEnemies) {
     const GameRun* run = lost;
     ASSERT_EQ(run->exitCode, 0) << run->stderrText;
     int loss = run->FindMsg("GameLoss");
@@ -123,7 +123,7 @@ TEST_F(EnemyBattleRun, ArenaSixteenIsLostToTheEnemies) {
     EXPECT_GE(hits, 5);
     EXPECT_LT(run->FindMsg("GameWin"), 0);
     EXPECT_GE(run->FindWindow("GameOverWindow", "open", loss), 0);
-    EXPECT_EQ(SavedLevel(*later), 16) << "a loss keeps the arena";
+    EXPECT_EQ(SavedLevel(*later), 28) << "a loss keeps the arena";
 }
 
 TEST_F(EnemyBattleRun, ProbesListTheEnemiesAndTheLogHasNoError) {
