@@ -204,29 +204,29 @@ def enemy_markers(enemies, d):
     return markers
 
 
-def trap_group(i, spec):
+def trap_group(i, plan):
     """Trap_i: the trap, its button, the dots between them, the striped zone and its "Reach" (an
     empty node scaled to the zone's footprint, which the autoplay bot reads)."""
-    kind = spec[0]
+    kind = plan[0]
     colour = list(traps.COLOURS)[i % len(traps.COLOURS)]
     name = f"Trap_{i + 1}"
     if kind == "hammer":
-        _, x, z, toward, btn = spec
+        _, x, z, toward, btn = plan
         piece, _ = traps.hammer("Hammer", x, z, toward, colour)
         zone, size, yaw = (x + toward * 4.0, z), (3.2, 2.8), 0.0
         path = "Hammer/Mount/HammerTrap"
     elif kind == "bob":
-        _, x, z, btn = spec
+        _, x, z, btn = plan
         piece, _ = traps.bob("Bob", x, z, 6.8, colour)
         zone, size, yaw = (x, z), (6.8, 2.0), 0.0
         path = "Bob/BobTrap"
     elif kind == "spikes":
-        _, x, z, w, d, btn = spec
+        _, x, z, w, d, btn = plan
         piece, _ = traps.spikes("Spikes", x, z, w, d)
         zone, size, yaw = (x, z), (w, d), 0.0
         path = "Spikes/StabTrap"
     elif kind == "cannon":
-        _, x, z, heading, count, btn = spec
+        _, x, z, heading, count, btn = plan
         piece, _ = traps.cannons("Battery", x, z, heading, count, colour)
         r = math.radians(heading)
         zone = (x + math.sin(r) * 5.0, z + math.cos(r) * 5.0)
