@@ -1,5 +1,6 @@
 #include "game/autoplay/autoplay_bot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,6 +10,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/rect_transform.h"
 #include "game/autoplay/trap_sense.h"
+#include "game/player/skill_stroke.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/camera_mgr.h"
 #include "game/battle/level_mgr.h"
@@ -48,14 +50,26 @@ std::optional<engine::Vec2> NearestFightingEnemy(const engine::Vec3& fighter) {
     return best;
 }
 
+// The bodies of all fighting enemies (world x, z), in the list's order.
 std::vector<engine::Vec2> FightingEnemies() {
-    std::vector<engine::Vec2> out;
+    std::vector<engine::Vec2> bodies;
     for (const auto& enemy : EnemyMgr::Instance().EnemyItemViewList()) {
         if (!enemy || !Fighting(enemy->State) || !enemy->BodyTR) continue;
         engine::Vec3 at = enemy->BodyTR->position();
-        out.emplace_back(at.x, at.z);
+        bodies.emplace_back(at.x, at.z);
     }
-    return out;
+    return bodies;
+}
+
+// The recogniser's pattern id of a shape.
+const char* ShapeName(DrawType type) {
+    switch (type) {
+        case DrawType::Circle: return "Circle";
+        case DrawType::Triangle: return "Triangle";
+        case DrawType::TriangleDown: return "TriangleDown";
+        case DrawType::None: break;
+    }
+    return "None";
 }
 
 nlohmann::json Pair(engine::Vec2 v) { return {v.x, v.y}; }
@@ -75,8 +89,12 @@ void Keep(std::vector<T>& list, T item) {
 
 }  // namespace
 
-AutoplayBot::AutoplayBot(float frameSeconds, Emit emit, StrokeTuning tuning, AutoplayWaits waits)
-    : frameSeconds_(frameSeconds > 0 ? frameSeconds : 1.0f / 60.0f), emit_(std::move(emit)), tuning_(tuning), waits_(waits) {
+AutoplayBot::AutoplayBot(float frameSeconds, Emit emit, StrokeTuning tuning, AutoplayWaits waits, SkillTuning skills)
+    : frameSeconds_(frameSeconds > 0 ? frameSeconds : 1.0f / 60.0f),
+      emit_(std::move(emit)),
+      tuning_(tuning),
+      waits_(waits),
+      skills_(skills) {
     // The advertisement sits over everything, so it is looked at first.
     buttons_ = {{AD_CLOSE_BUTTON, Frames(waits_.adClose)},
                 {NEXT_BUTTON, Frames(waits_.press)},
@@ -183,6 +201,7 @@ void AutoplayBot::MaybeStroke(long frame, engine::Vec2 screen) {
     bool rescue = mayRescue && HeadingOffFloor(at, {v.x, v.z}, floor, waits_.lookAhead, tuning_.pathMargin * 0.5f) &&
                   floor.Clearance(at) < tuning_.returnDepth;
     if (frame < nextStroke_ && !rescue) return;
+    if (!rescue && fighter->State == RoleState::Move && MaybeCast(frame, at, screen)) return;
 
     StrokePlan plan;
     if (rescue) {
@@ -205,16 +224,48 @@ void AutoplayBot::MaybeStroke(long frame, engine::Vec2 screen) {
     BeginStroke(frame, plan, at, screen);
 }
 
-void AutoplayBot::BeginStroke(long frame, const StrokePlan& plan, engine::Vec2 fighter, engine::Vec2 screen) {
-    // From the fighter as the battle camera shows it; the middle of the screen without a camera.
-    engine::Vec2 start = screen * 0.5f;
+engine::Vec2 AutoplayBot::FighterOnScreen(engine::Vec2 screen) const {
+    // As the battle camera shows it; the middle of the screen without a camera.
+    engine::Vec2 at = screen * 0.5f;
     PlayerItemView* view = PlayerMgr::Instance().ItemView();
     engine::Camera* camera = CameraMgr::Instance().camera.get();
     if (camera && view && view->BodyTR) {
         engine::Vec3 p = camera->WorldToScreenPoint(view->BodyTR->position());
-        if (p.z > 0 && std::isfinite(p.x) && std::isfinite(p.y)) start = {p.x, p.y};
+        if (p.z > 0 && std::isfinite(p.x) && std::isfinite(p.y)) at = {p.x, p.y};
     }
-    pending_ = StrokePixels(start, plan, screen, tuning_);
+    return at;
+}
+
+bool AutoplayBot::MaybeCast(long frame, engine::Vec2 fighter, engine::Vec2 screen) {
+    if (frame < nextCast_) return false;
+    std::optional<SkillChoice> choice = ChooseSkill(fighter, FightingEnemies(), skills_);
+    if (!choice) return false;
+    // Around the fighter, slid so the whole shape stays inside the screen's border; the screen
+    // direction is the world direction (see StrokePixels).
+    float keep = SKILL_RADIUS + tuning_.screenBorder;
+    engine::Vec2 centre = FighterOnScreen(screen);
+    centre.x = std::clamp(centre.x, keep, std::max(keep, screen.x - keep));
+    centre.y = std::clamp(centre.y, keep, std::max(keep, screen.y - keep));
+    pending_ = SkillStrokePixels(choice->type, centre, SKILL_RADIUS, choice->facing);
+    if (pending_.empty()) return false;
+    pressed_ = false;
+    sampleBudget_ = 0;
+    long drawing = Frames(static_cast<float>(pending_.size()) * SAMPLE_SECONDS);
+    nextStroke_ = frame + drawing + 1 + Frames(waits_.castRest);
+    nextCast_ = frame + drawing + 1 + Frames(waits_.castGap);
+    Keep(casts_, CastRecord{frame, *choice, fighter});
+    if (engine::Trace::Enabled()) {
+        engine::Trace::Write("autoplay", {{"op", "cast"},
+                                          {"shape", ShapeName(choice->type)},
+                                          {"crowd", choice->crowd},
+                                          {"fighter", Pair(fighter)},
+                                          {"facing", Pair(choice->facing)}});
+    }
+    return true;
+}
+
+void AutoplayBot::BeginStroke(long frame, const StrokePlan& plan, engine::Vec2 fighter, engine::Vec2 screen) {
+    pending_ = StrokePixels(FighterOnScreen(screen), plan, screen, tuning_);
     pressed_ = false;
     sampleBudget_ = 0;
     long drawing = Frames(static_cast<float>(pending_.size()) * SAMPLE_SECONDS);

@@ -17,6 +17,7 @@
 #include "engine/scene/ref.h"
 #include "engine/ui/pointer_event.h"
 #include "game/autoplay/arena_floor.h"
+#include "game/autoplay/skill_choice.h"
 #include "game/autoplay/stroke_plan.h"
 
 namespace engine {
@@ -35,6 +36,8 @@ struct AutoplayWaits {
     float rescueGap = 0.25f;   // after a stroke, before a pull back from the edge may start
     float lookAhead = 0.5f;    // how far ahead the fighter's flight is checked against the edge
     float repeatTrap = 4.0f;   // between two trips to a button that fires on every press
+    float castRest = 2.0f;     // after a skill's shape, before the next stroke (the move plays)
+    float castGap = 4.0f;      // from one skill's shape to the next
 };
 
 class AutoplayBot {
@@ -48,10 +51,12 @@ public:
     inline static const char* DRAW_SURFACE = "Win_BattleWindow/Root/imgCtrl";
     // Real seconds between two pointer samples of a stroke, the rate the game samples a finger.
     static constexpr float SAMPLE_SECONDS = 1.0f / 60.0f;
-
+    // Pixels from the centre of a skill's shape to its rim: a thumb's circle on a phone.
+    static constexpr float SKILL_RADIUS = 150;
 
     // frameSeconds: the run's nominal frame time (--dt, else 1/60).
-    AutoplayBot(float frameSeconds, Emit emit, StrokeTuning tuning = {}, AutoplayWaits waits = {});
+    AutoplayBot(float frameSeconds, Emit emit, StrokeTuning tuning = {}, AutoplayWaits waits = {},
+                SkillTuning skills = {});
 
     // Once a frame, before the frame's input is routed: at most one press or one stroke sample.
     void Tick(long frame, engine::Vec2 screen);
@@ -63,6 +68,13 @@ public:
     };
     // The strokes begun so far, oldest first.
     const std::vector<StrokeRecord>& Strokes() const { return strokes_; }
+    struct CastRecord {
+        long frame = 0;
+        SkillChoice choice;
+        engine::Vec2 fighter{0};  // world x, z when the shape began
+    };
+    // The skills' shapes drawn so far, oldest first.
+    const std::vector<CastRecord>& Casts() const { return casts_; }
     // Button presses so far, by path, in order.
     const std::vector<std::string>& Presses() const { return presses_; }
 
@@ -80,6 +92,8 @@ private:
     void SendSample();
     void MaybeStroke(long frame, engine::Vec2 screen);
     void BeginStroke(long frame, const StrokePlan& plan, engine::Vec2 fighter, engine::Vec2 screen);
+    bool MaybeCast(long frame, engine::Vec2 fighter, engine::Vec2 screen);
+    engine::Vec2 FighterOnScreen(engine::Vec2 screen) const;
     const ArenaFloor& Floor();
     engine::Vec2 WanderGoal(engine::Vec2 fighter);
 
@@ -87,6 +101,7 @@ private:
     Emit emit_;
     StrokeTuning tuning_;
     AutoplayWaits waits_;
+    SkillTuning skills_;
     std::vector<Button> buttons_;
     std::vector<engine::Vec2> pending_;  // the current stroke's pointer samples still to send
     bool pressed_ = false;               // the current stroke's press has been sent
@@ -100,7 +115,9 @@ private:
     ArenaFloor floor_;
     std::optional<engine::Vec2> wander_;
     long wanders_ = 0;  // wander points chosen so far
+    long nextCast_ = 0;
     std::vector<StrokeRecord> strokes_;
+    std::vector<CastRecord> casts_;
     std::vector<std::string> presses_;
 };
 
