@@ -154,6 +154,56 @@ TEST_F(AutoplayFirstArena, ARecordingOfItReplaysToTheSameGame) {
     EXPECT_GE(replayed->FindMsg("GameWin"), 0);
 }
 
+void SeedSave(const TempDir& dir, int level) {
+    engine::Prefs& prefs = engine::Prefs::Instance();
+    prefs.Open(dir.path());
+    prefs.SetInt("LEVEL", level);
+    prefs.SetInt("LogLevel", level);
+    prefs.Close();
+}
+
+// Arena 11's three enemies close in on the fighter together: with this seed two are within
+// reach about 4 s in, the bot draws a circle, and its whirl strikes them.
+TEST(AutoplaySkills, ACrowdMakesTheBotDrawTheCircleWhoseWhirlHits) {
+    TempDir dir;
+    SeedSave(dir, 11);
+    GameRun run = fftest::RunGame(Args(dir, "8"), dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    int start = run.FindMsg("GameStart");
+    ASSERT_GE(start, 0);
+    int cast = run.Find([](const json& l) { return l.value("ev", "") == "autoplay" && l.value("op", "") == "cast"; }, start);
+    ASSERT_GT(cast, start) << "no cast";
+    const json& c = run.trace[static_cast<size_t>(cast)];
+    EXPECT_EQ(c["shape"], "Circle");
+    EXPECT_GE(c["crowd"].get<int>(), 2);
+    // The crowd was real: two fighting enemies within 3.5 units in the last probe before it.
+    int probe = -1;
+    for (int i = cast; i >= start && probe < 0; --i) {
+        if (run.trace[static_cast<size_t>(i)].value("ev", "") == "probe") probe = i;
+    }
+    ASSERT_GE(probe, 0);
+    const json& p = run.trace[static_cast<size_t>(probe)];
+    int near = 0;
+    for (const json& e : p["enemies"]) {
+        if (e["state"] != "Die" && FlatDistance(p["fighter"]["body"], e["body"]) < 4.0f) ++near;
+    }
+    EXPECT_GE(near, 2) << p.dump();
+
+    int recognised = run.Find([](const json& l) { return l.value("ev", "") == "recognized"; }, cast);
+    ASSERT_GT(recognised, cast);
+    EXPECT_EQ(run.trace[static_cast<size_t>(recognised)]["id"], "Circle") << "the bot's shape is read as drawn";
+    int strike = run.Find([](const json& l) { return l.value("ev", "") == "skill"; }, recognised);
+    ASSERT_GT(strike, recognised);
+    EXPECT_EQ(run.trace[static_cast<size_t>(strike)]["effect"], "Fx_skill_3");
+    int complete = run.FindMsg("SkillComplete", strike);
+    ASSERT_GT(complete, strike);
+    int hit = run.FindMsg("PlayerATK", strike);
+    ASSERT_GT(hit, strike);
+    EXPECT_LT(hit, complete) << "the whirl hit an enemy";
+    EXPECT_EQ(run.trace[static_cast<size_t>(hit)]["args"][1], 12);
+    EXPECT_GE(run.FindMsg("EnemyDeath", strike), 0);
+}
+
 struct LongRun {
     const char* what;
     int level;
@@ -167,13 +217,7 @@ class AutoplayLongRun : public testing::TestWithParam<LongRun> {};
 TEST_P(AutoplayLongRun, PlaysArenaAfterArenaWithoutFallingOff) {
     const LongRun& c = GetParam();
     TempDir dir;
-    {
-        engine::Prefs& prefs = engine::Prefs::Instance();
-        prefs.Open(dir.path());
-        prefs.SetInt("LEVEL", c.level);
-        prefs.SetInt("LogLevel", c.level);
-        prefs.Close();
-    }
+    SeedSave(dir, c.level);
     GameRun run = fftest::RunGame(Args(dir, "50", c.ads), dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     for (const json& p : run.Events("probe")) {
