@@ -21,11 +21,9 @@ std::optional<SkillChoice> ChooseSkill(engine::Vec2 fighter, const std::vector<e
         choice.type = DrawType::Circle;
         return choice;
     }
-    if (nearest >= tuning.slamNear && nearest <= tuning.slamFar) {
-        choice.type = DrawType::TriangleDown;
-        return choice;
-    }
-    return std::nullopt;
+    if (nearest > tuning.slamFar) return std::nullopt;
+    choice.type = nearest < tuning.slamNear ? DrawType::Triangle : DrawType::TriangleDown;
+    return choice;
 }
 
 }  // namespace game

@@ -23,8 +23,9 @@ struct SkillChoice {
     int crowd = 0;              // fighting enemies within crowdRadius
 };
 
-// A crowd gets the circle; a lone enemy at the slam's distance the downward triangle; anything
-// else no skill (the fighter's strokes and punches do better up close and far off).
+// A crowd gets the circle; a lone enemy at the slam's distance the downward triangle, one nearer
+// the triangle's uppercut (its volume round the body); an enemy farther off no skill (the
+// strokes bring the fighter in first).
 std::optional<SkillChoice> ChooseSkill(engine::Vec2 fighter, const std::vector<engine::Vec2>& enemies,
                                        const SkillTuning& tuning = {});
 

@@ -27,7 +27,7 @@ struct Case {
     int crowd;
 };
 
-TEST(SkillChoice, ACrowdGetsTheWhirlALoneEnemyAtSlamDistanceTheSlamAndTheRestNothing) {
+TEST(SkillChoice, ACrowdGetsTheWhirlALoneEnemyTheSlamOrUppercutByDistanceAndFarOffNothing) {
     const Vec2 fighter(1, -2);
     const std::vector<Case> cases = {
         {"two enemies close by, the nearer ahead", {{1, 1}, {1, -0.5f}}, DrawType::Circle, {0, 1}, 2},
@@ -36,7 +36,7 @@ TEST(SkillChoice, ACrowdGetsTheWhirlALoneEnemyAtSlamDistanceTheSlamAndTheRestNot
         {"one close in a crowd's reach but one far off", {{2.7f, -2}, {1, 6}}, DrawType::TriangleDown, {1, 0}, 1},
         {"a lone enemy at the slam's spot", {{1, -0.3f}}, DrawType::TriangleDown, {0, 1}, 1},
         {"a lone enemy behind, at the far end of its reach", {{1, -4.4f}}, DrawType::TriangleDown, {0, -1}, 1},
-        {"a lone enemy nearer than the slam lands", {{1.5f, -2}}, DrawType::None, {}, 1},
+        {"a lone enemy nearer than the slam lands: the uppercut", {{1.5f, -2}}, DrawType::Triangle, {1, 0}, 1},
         {"a lone enemy out of reach", {{1, 2}}, DrawType::None, {}, 0},
         {"no enemy", {}, DrawType::None, {}, 0},
     };
