@@ -14,7 +14,7 @@ struct SkillTuning {
     float crowdRadius = 3.5f;  // enemies nearer the fighter than this count as a crowd
     int crowdSize = 2;         // this many make the circle's whirl worth casting
     float slamNear = 1.0f;     // a lone enemy this far ahead, or farther,
-    float slamFar = 2.4f;      // and not farther than this, is in the slam's reach (1.7 ahead)
+    float slamFar = 2.2f;      // and not farther than this, is in the slam's reach (1.7 ahead)
 };
 
 struct SkillChoice {
