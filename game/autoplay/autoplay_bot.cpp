@@ -186,6 +186,7 @@ void AutoplayBot::MaybeStroke(long frame, engine::Vec2 screen) {
     if (battleSeen_ < 0) {
         battleSeen_ = frame;
         nextStroke_ = frame + Frames(waits_.firstStroke);
+        nextCast_ = frame + Frames(waits_.firstCast);
     }
     PlayerItemView* fighter = PlayerMgr::Instance().ItemView();
     if (!fighter || fighter->State == RoleState::None || fighter->State == RoleState::Die || !fighter->BodyTR) return;

@@ -38,6 +38,7 @@ struct AutoplayWaits {
     float repeatTrap = 4.0f;   // between two trips to a button that fires on every press
     float castRest = 2.0f;     // after a skill's shape, before the next stroke (the move plays)
     float castGap = 4.0f;      // from one skill's shape to the next
+    float firstCast = 3.0f;    // from the battle window's opening to the first skill's shape
 };
 
 class AutoplayBot {
