@@ -17,23 +17,12 @@
 #include "game/enemy/enemy_mgr.h"
 #include "game/player/player_item_view.h"
 #include "game/player/player_mgr.h"
+#include "game/ui/util.h"
 
 namespace game {
 namespace {
 
 constexpr size_t kKeptRecords = 256;  // a long run keeps only the newest strokes and presses
-
-// The centre of an active interface node by path, whose first name is a scene object anywhere.
-std::optional<engine::Vec2> ActiveNodeCentre(const std::string& path) {
-    size_t slash = path.find('/');
-    engine::GameObject* top = engine::Scene::Current().Find(path.substr(0, slash));
-    if (!top) return std::nullopt;
-    engine::Transform* node = slash == std::string::npos ? &top->transform() : top->transform().Find(path.substr(slash + 1));
-    if (!node || !node->gameObject().activeInHierarchy()) return std::nullopt;
-    auto* rect = node->gameObject().GetComponent<engine::RectTransform>();
-    if (!rect) return std::nullopt;
-    return rect->ScreenRect().Center();
-}
 
 bool Fighting(RoleState s) { return s == RoleState::Move || s == RoleState::DrawMove || s == RoleState::ATK; }
 
@@ -116,7 +105,7 @@ void AutoplayBot::Tick(long frame, engine::Vec2 screen) {
 }
 
 bool AutoplayBot::PressWhenReady(Button& button, long frame) {
-    std::optional<engine::Vec2> at = ActiveNodeCentre(button.path);
+    std::optional<engine::Vec2> at = Util::ActiveNodeCentre(button.path);
     if (!at) {
         button.seenSince = -1;
         return false;
@@ -179,7 +168,7 @@ engine::Vec2 AutoplayBot::WanderGoal(engine::Vec2 fighter) {
 }
 
 void AutoplayBot::MaybeStroke(long frame, engine::Vec2 screen) {
-    if (BattleMgr::Instance().state != BattleState::Game || !ActiveNodeCentre(DRAW_SURFACE)) {
+    if (BattleMgr::Instance().state != BattleState::Game || !Util::ActiveNodeCentre(DRAW_SURFACE)) {
         battleSeen_ = -1;
         return;
     }

@@ -19,6 +19,7 @@
 #include "game/root/probe.h"
 #include "game/root/run_save.h"
 #include "game/sdk/ad_manager.h"
+#include "game/ui/util.h"
 
 namespace game {
 namespace {
@@ -33,19 +34,6 @@ bool LoadProjectSettings() {
         return false;
     }
     return engine::Layers::LoadFromText(*text, "ProjectSettings.json");
-}
-
-// The centre of the interface node at a path whose first name is a scene object anywhere
-// ("Win_MainWindow/Root/btnStart"); only active nodes count.
-std::optional<engine::Vec2> NodeCentre(const std::string& path) {
-    size_t slash = path.find('/');
-    engine::GameObject* top = engine::Scene::Current().Find(path.substr(0, slash));
-    if (!top) return std::nullopt;
-    engine::Transform* node = slash == std::string::npos ? &top->transform() : top->transform().Find(path.substr(slash + 1));
-    if (!node || !node->gameObject().activeInHierarchy()) return std::nullopt;
-    auto* rect = node->gameObject().GetComponent<engine::RectTransform>();
-    if (!rect) return std::nullopt;
-    return rect->ScreenRect().Center();
 }
 
 // A pointer event into the input the frame is gathering, as a device would send it.
@@ -70,7 +58,7 @@ bool WireScript(engine::Application& app) {
         // Into the frame's input, so the steps are routed and recorded as a device's events.
         auto emit = [&app](engine::PointerEventKind kind, engine::Vec2 pixels) { Inject(app, kScriptPointerId, kind, pixels); };
         std::string stepError;
-        if (runner->Tick(now, screen, emit, NodeCentre, &stepError)) return true;
+        if (runner->Tick(now, screen, emit, Util::ActiveNodeCentre, &stepError)) return true;
         engine::Log::Error("script: " + app.options().scriptFile + ": " + stepError);
         return false;
     };

@@ -2,9 +2,12 @@
 // missing, and listeners on pointer-event sources. Main thread only.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "engine/core/math.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/event_trigger.h"
 
@@ -35,6 +38,10 @@ public:
     static T* AddMissingComponent(engine::Component* component) {
         return component ? AddMissingComponent<T>(&component->gameObject()) : nullptr;
     }
+
+    // The screen centre of the interface node at path, whose first name is a scene object
+    // anywhere ("Win_MainWindow/Root/btnStart"); none unless the node is active and has a rect.
+    static std::optional<engine::Vec2> ActiveNodeCentre(const std::string& path);
 
     // Adds action to the source's first entry of the kind, appending an entry when it has none.
     static void AddListener(engine::EventTrigger* source, engine::PointerEventKind eventType,
