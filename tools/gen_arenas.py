@@ -74,8 +74,8 @@ LEVELS = {
           "spikes in front of a cannon",
           traps=[("spikes", 0, 2.0, 4, 2.4, (2.5, -4.5))]),
     20: A(15, 18, "plain", [(AXE, 0, 5.5), (PLUNGER, -3.5, 3.5), (PLUNGER, 3.5, 3.5), (BAT, -1.5, 7.5), (BAT, 1.5, 7.5)],
-          "the boss again, with a hammer to use on it",
-          traps=[("hammer", 5.0, 4.0, -1, (3.5, -3.5))], spinners=[(-6.5, 8), (6.5, 8)]),
+          "the boss again, with a hammer at its flank to use on it",
+          traps=[("hammer", 5.5, 2.5, -1, (4.0, -3.5))], spinners=[(-6.5, 8), (6.5, 8)]),
     # ---- chapter 3: everything at once ----
     21: A(15, 19, "bridge", [(GUN, -3, 6.5, False), (GUN, 3, 6.5, False), (BAT, 0, 3.5)],
           "a battery fires across the bridge's far end",
