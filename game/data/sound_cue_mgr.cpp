@@ -29,7 +29,7 @@ void SoundCueMgr::InitMsg() {
     Send::RegisterMsg(SendType::EnemyATK, Listen(this, &SoundCueMgr::OnEnemyATK));
     Send::RegisterMsg(SendType::PlayerTrapATK, Listen(this, &SoundCueMgr::OnPlayerTrapATK));
     Send::RegisterMsg(SendType::EnemyDeath, Listen(this, &SoundCueMgr::OnDeath));
-    Send::RegisterMsg(SendType::PlayerDeath, Listen(this, &SoundCueMgr::OnDeath));
+    Send::RegisterMsg(SendType::PlayerDeath, Listen(this, &SoundCueMgr::OnPlayerDeath));
     Send::RegisterMsg(SendType::GameWin, Listen(this, &SoundCueMgr::OnGameWin));
     Send::RegisterMsg(SendType::GameLoss, Listen(this, &SoundCueMgr::OnGameLoss));
     Send::RegisterMsg(SendType::TryCreateBullet, Listen(this, &SoundCueMgr::OnTryCreateBullet));
@@ -43,7 +43,7 @@ void SoundCueMgr::ClearMsg() {
     Send::UnregisterMsg(SendType::EnemyATK, Listen(this, &SoundCueMgr::OnEnemyATK));
     Send::UnregisterMsg(SendType::PlayerTrapATK, Listen(this, &SoundCueMgr::OnPlayerTrapATK));
     Send::UnregisterMsg(SendType::EnemyDeath, Listen(this, &SoundCueMgr::OnDeath));
-    Send::UnregisterMsg(SendType::PlayerDeath, Listen(this, &SoundCueMgr::OnDeath));
+    Send::UnregisterMsg(SendType::PlayerDeath, Listen(this, &SoundCueMgr::OnPlayerDeath));
     Send::UnregisterMsg(SendType::GameWin, Listen(this, &SoundCueMgr::OnGameWin));
     Send::UnregisterMsg(SendType::GameLoss, Listen(this, &SoundCueMgr::OnGameLoss));
     Send::UnregisterMsg(SendType::TryCreateBullet, Listen(this, &SoundCueMgr::OnTryCreateBullet));
@@ -54,6 +54,7 @@ void SoundCueMgr::ClearMsg() {
 void SoundCueMgr::Play(SoundType type) { SettingsMgr::Instance().PlaySound(type); }
 
 void SoundCueMgr::OnGameState(GameState state) {
+    if (state == GameState::Battle) fighterDownHeard = lossHeard = false;
     switch (state) {
         case GameState::Main: music = SoundType::MusicMenu; break;
         case GameState::Battle: music = SoundType::MusicBattle; break;
@@ -121,7 +122,18 @@ void SoundCueMgr::OnEnemyATK(const Args&) { Punch(); }
 void SoundCueMgr::OnPlayerTrapATK(const Args&) { Hit(SoundType::WeaponHit_1, 2, false); }
 void SoundCueMgr::OnDeath(const Args&) { KnockOut(); }
 void SoundCueMgr::OnGameWin(const Args&) { Win(); }
-void SoundCueMgr::OnGameLoss(const Args&) { Loss(); }
+// A fallen fighter reports its death, and so the loss, every frame until the restart: one
+// knock-out and one sting a battle.
+void SoundCueMgr::OnPlayerDeath(const Args&) {
+    if (fighterDownHeard) return;
+    fighterDownHeard = true;
+    KnockOut();
+}
+void SoundCueMgr::OnGameLoss(const Args&) {
+    if (lossHeard) return;
+    lossHeard = true;
+    Loss();
+}
 void SoundCueMgr::OnTryCreateBullet(const Args& args) { Shot(ShotType(args)); }
 void SoundCueMgr::OnTrapCannonBullet(const Args&) { Shot(BulletType::Cannon); }
 

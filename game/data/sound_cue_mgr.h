@@ -55,6 +55,7 @@ public:
     void OnEnemyATK(const Args& args);
     void OnPlayerTrapATK(const Args& args);
     void OnDeath(const Args& args);
+    void OnPlayerDeath(const Args& args);
     void OnGameWin(const Args& args);
     void OnGameLoss(const Args& args);
     void OnTryCreateBullet(const Args& args);
@@ -71,6 +72,8 @@ private:
     int nextWeaponHit = 0;
     long lastHitFrame = -1;
     float lastWhooshTime = -1000.0f;
+    bool fighterDownHeard = false;  // this battle's knock-out of the fighter was heard
+    bool lossHeard = false;         // and its loss sting
 };
 
 }  // namespace game

@@ -89,6 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
                     BusCase{"ShotWithoutArgumentsIsSilent", SendType::TryCreateBullet, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SoundCueTest, AFallenFightersRepeatedDeathIsHeardOnceABattle) {
+    SoundCueMgr& cues = SoundCueMgr::Instance();
+    for (int battle = 0; battle < 2; ++battle) {
+        cues.OnGameState(GameState::Battle);
+        for (int frame = 0; frame < 5; ++frame) {
+            Send::SendMsg(SendType::PlayerDeath);
+            Send::SendMsg(SendType::GameLoss);
+            NextFrame(0.2f);  // past the repeat guard
+        }
+    }
+    EXPECT_EQ(Heard(), (Names{"MusicBattle", "KnockOut", "Loss", "MusicBattle", "KnockOut", "Loss"}));
+}
+
 TEST_F(SoundCueTest, HitsTakeTurnsAndOneImpactIsHeardOnceAFrame) {
     SoundCueMgr& cues = SoundCueMgr::Instance();
     for (int i = 0; i < 4; ++i) {
