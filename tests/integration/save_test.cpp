@@ -51,16 +51,7 @@ GameRun RunAsUser(const std::vector<std::string>& args, const fs::path& dir) {
     int status = 0;
     waitpid(child, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream errIn(err);
-    std::stringstream text;
-    text << errIn.rdbuf();
-    run.stderrText = text.str();
-    std::ifstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        if (!j.is_discarded()) run.trace.push_back(std::move(j));
-    }
+    fftest::ReadRunOutput(run, trace, err);
     return run;
 }
 

@@ -83,6 +83,11 @@ GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::pat
     cmd += " --trace " + Quote(trace.string()) + " 2>" + Quote(err.string()) + " >/dev/null";
     int status = std::system(cmd.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ReadRunOutput(run, trace, err);
+    return run;
+}
+
+void ReadRunOutput(GameRun& run, const std::filesystem::path& trace, const std::filesystem::path& err) {
     std::ifstream errIn(err);
     std::stringstream ss;
     ss << errIn.rdbuf();
@@ -93,7 +98,6 @@ GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::pat
         auto j = nlohmann::json::parse(line, nullptr, false);
         if (!j.is_discarded()) run.trace.push_back(std::move(j));
     }
-    return run;
 }
 
 }  // namespace fftest

@@ -45,6 +45,9 @@ private:
 // Writes text to dir/name and returns the path.
 std::filesystem::path WriteFile(const std::filesystem::path& dir, const std::string& name, const std::string& text);
 
+// Fills run's stderr text and trace from the files a finished run wrote.
+void ReadRunOutput(GameRun& run, const std::filesystem::path& trace, const std::filesystem::path& err);
+
 // Runs FF_EXE with args (plus --trace into dir) and collects the trace.
 GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::path& dir);
 
