@@ -29,24 +29,6 @@ using game::EnemyWeaponType;
 using game::RoleState;
 using game::SendType;
 
-// The game times at which a message was posted.
-class PostTimes {
-public:
-    explicit PostTimes(SendType type) : type_(type) { game::Send::RegisterMsg(type_, game::Listen(this, &PostTimes::On)); }
-    ~PostTimes() { game::Send::UnregisterMsg(type_, game::Listen(this, &PostTimes::On)); }
-    PostTimes(const PostTimes&) = delete;
-    PostTimes& operator=(const PostTimes&) = delete;
-    void On(const game::Args& args) {
-        times.push_back(engine::Time::time());
-        last = args;
-    }
-    std::vector<float> times;
-    game::Args last;
-
-private:
-    SendType type_;
-};
-
 class EnemyVariantsTest : public EnemyWorld {
 protected:
     void SetUp() override {
@@ -99,7 +81,7 @@ TEST_F(EnemyVariantsTest, TheShieldEnemyDealsNothingUntilItsShieldIsKnockedAwayT
     // Pressed against the fighter the shield would soon be torn off; here it holds until told.
     e.colliderProxy->fixedJoint->SetBreakForce(std::numeric_limits<float>::infinity());
     StillFighter({0, 0, 0});
-    PostTimes hits(SendType::EnemyATK);
+    MessageCounter hits(SendType::EnemyATK);
     std::vector<float> punches;
     e.controller->punchStartCallBack.Add(this, [&] { punches.push_back(engine::Time::time()); });
     Run(3);
@@ -124,7 +106,7 @@ TEST_F(EnemyVariantsTest, AStationaryCannonFarAwayFiresEverySecondFromTheFirstSt
     game::EnemyItemView& far = AddEnemy({6, 0, 39.5f}, EnemyWeaponType::Cannon, true);
     game::EnemyItemView& near = AddEnemy({0, 0, 12}, EnemyWeaponType::Cannon, true);
     StillFighter({0, 0, 0}, false);
-    PostTimes shots(SendType::TryCreateBullet);
+    MessageCounter shots(SendType::TryCreateBullet);
     Run(1.5f);
     EXPECT_TRUE(shots.times.empty()) << "nothing before the first stroke";
     mgr().IsPlayerMove = true;
@@ -176,7 +158,7 @@ TEST_F(EnemyVariantsTest, ADestroyedCannonFallsIntoThreePiecesWithSmokeAtEachASe
     ASSERT_EQ(pieces.size(), 3u);
     std::vector<float> startHeights;
     for (auto* p : pieces) startHeights.push_back(p->transform().position().y);
-    PostTimes deaths(SendType::EnemyDeath);
+    MessageCounter deaths(SendType::EnemyDeath);
     game::Send::SendMsg(SendType::PlayerATK, {&c.BodyTR->gameObject(), 35});
     EXPECT_EQ(c.State, RoleState::Die);
     EXPECT_EQ(deaths.times.size(), 1u);
@@ -222,7 +204,7 @@ TEST_F(EnemyVariantsTest, TheBossAxesStrikeThroughTheirSensorsOnlyDuringAPunch) 
     auto* proxy = b.ItemGO->GetComponent<game::BossWeaponProxy>();
     ASSERT_TRUE(proxy);
     ASSERT_EQ(proxy->weaponList.size(), 2u);
-    PostTimes hits(SendType::EnemyATK);
+    MessageCounter hits(SendType::EnemyATK);
     for (const auto& axe : proxy->weaponList) {
         auto* sensor = axe->GetComponent<game::BossCollider>();
         ASSERT_TRUE(sensor);

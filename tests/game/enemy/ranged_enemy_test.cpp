@@ -21,24 +21,6 @@ using game::EnemyWeaponType;
 using game::RoleState;
 using game::SendType;
 
-// Every bullet request of one kind, with the game time it was posted at.
-class ShotLog {
-public:
-    explicit ShotLog(SendType type) : type_(type) { game::Send::RegisterMsg(type_, game::Listen(this, &ShotLog::On)); }
-    ~ShotLog() { game::Send::UnregisterMsg(type_, game::Listen(this, &ShotLog::On)); }
-    ShotLog(const ShotLog&) = delete;
-    ShotLog& operator=(const ShotLog&) = delete;
-    void On(const game::Args& args) {
-        times.push_back(engine::Time::time());
-        shots.push_back(args);
-    }
-    std::vector<float> times;
-    std::vector<game::Args> shots;
-
-private:
-    SendType type_;
-};
-
 class RangedEnemyTest : public EnemyWorld {
 protected:
     void SetUp() override {
@@ -69,13 +51,13 @@ TEST_P(EnemyShooter, InReachItHoldsItsArmOutAndFiresOnceASecondFromItsMuzzle) {
     game::EnemyItemView& e = AddEnemy({0, 0, 6}, c.weapon);
     EXPECT_EQ(e.radius, 8);
     game::PlayerItemView& f = StillFighter({0, 0, 0});
-    ShotLog shots(SendType::TryCreateBullet);
+    MessageCounter shots(SendType::TryCreateBullet);
     MessageCounter hits(SendType::EnemyATK);
     Run(4.5f);
     EXPECT_EQ(e.State, RoleState::ATK);
     ASSERT_GE(shots.times.size(), 4u);
     for (size_t i = 1; i < shots.times.size(); ++i) EXPECT_NEAR(shots.times[i] - shots.times[i - 1], 1.0f, 0.021f);
-    const game::Args& shot = shots.shots.back();
+    const game::Args& shot = shots.posts.back();
     EXPECT_EQ(game::Arg<BulletType>(shot, 0), c.bullet);
     engine::Transform* muzzle = game::Arg<engine::Transform*>(shot, 2);
     ASSERT_TRUE(muzzle);
@@ -98,14 +80,14 @@ TEST_F(RangedEnemyTest, OutOfReachAGunmanWalksAndAStationaryOneFiresFromTheFirst
     game::EnemyItemView& walker = AddEnemy({-4, 0, 14}, EnemyWeaponType::Gun);
     game::EnemyItemView& post = AddEnemy({4, 0, 14}, EnemyWeaponType::CrossBow, false);
     game::PlayerItemView& f = StillFighter({0, 0, 0}, false);
-    ShotLog shots(SendType::TryCreateBullet);
+    MessageCounter shots(SendType::TryCreateBullet);
     Run(2);
     EXPECT_TRUE(shots.times.empty()) << "nothing before the first stroke";
     mgr().IsPlayerMove = true;
     Vec3 start = BodyOf(walker);
     Run(3.05f);
     int fromPost = 0, fromWalker = 0;
-    for (const auto& s : shots.shots) (game::Arg<game::EnemyItemView*>(s, 3) == &post ? fromPost : fromWalker)++;
+    for (const auto& s : shots.posts) (game::Arg<game::EnemyItemView*>(s, 3) == &post ? fromPost : fromWalker)++;
     EXPECT_EQ(fromPost, 3) << "a stationary shooter fires whatever the distance";
     EXPECT_EQ(fromWalker, 0);
     EXPECT_GT(engine::math::Distance(BodyOf(walker), start), 0.8f);
@@ -121,7 +103,7 @@ TEST_F(RangedEnemyTest, AGunmanWhoseGunIsTornAwayPunchesAtReachOneAndDealsNothin
     // The holder's joint break raises BreakWeapon; tearing it off by hand does the same.
     e.OnBreakWeapon();
     EXPECT_EQ(e.radius, 1);
-    ShotLog shots(SendType::TryCreateBullet);
+    MessageCounter shots(SendType::TryCreateBullet);
     MessageCounter hits(SendType::EnemyATK);
     std::vector<float> punches;
     e.controller->punchStartCallBack.Add(this, [&] { punches.push_back(engine::Time::time()); });
@@ -147,7 +129,7 @@ TEST_F(HeldGunTest, TheFightersGunRisesTurnsFiresAndLowersEveryOneAndAQuarterSec
     game::EnemyItemView& e = AddEnemy({6, 0, 6}, EnemyWeaponType::BaseBall, false);
     game::PlayerItemView& f = ArmedFighter(EnemyWeaponType::Gun);
     f.SetTarget(e.BodyTR.get());
-    ShotLog shots(SendType::TryCreatePlayerBullet);
+    MessageCounter shots(SendType::TryCreatePlayerBullet);
     std::vector<float> raises;
     std::vector<float> lowers;
     f.controller->punchStartCallBack.Add(this, [&] { raises.push_back(engine::Time::time()); });
@@ -157,7 +139,7 @@ TEST_F(HeldGunTest, TheFightersGunRisesTurnsFiresAndLowersEveryOneAndAQuarterSec
     // The beat is counted in whole frames: a few frames' slack per interval.
     EXPECT_NEAR(shots.times[0] - t0, 1.25f + 0.35f, 0.06f);
     for (size_t i = 1; i < shots.times.size(); ++i) EXPECT_NEAR(shots.times[i] - shots.times[i - 1], 1.25f, 0.05f);
-    const game::Args& shot = shots.shots.back();
+    const game::Args& shot = shots.posts.back();
     EXPECT_EQ(game::Arg<BulletType>(shot, 0), BulletType::Gun);
     EXPECT_EQ(game::Arg<game::PlayerItemView*>(shot, 3), &f);
     Vec3 dir = game::Arg<Vec3>(shot, 1);
@@ -168,7 +150,7 @@ TEST_F(HeldGunTest, TheFightersGunRisesTurnsFiresAndLowersEveryOneAndAQuarterSec
 
 TEST_F(HeldGunTest, AWeaponTornAwayMidAimStopsTheRoutineWithNoBullet) {
     game::PlayerItemView& f = ArmedFighter(EnemyWeaponType::CrossBow);
-    ShotLog shots(SendType::TryCreatePlayerBullet);
+    MessageCounter shots(SendType::TryCreatePlayerBullet);
     Run(1.25f + 0.1f);
     ASSERT_TRUE(f.CoDown.Running()) << "mid-aim";
     f.colliderProxy->Break();

@@ -21,6 +21,7 @@
 #include "engine/app/standard_frame.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/instantiate.h"
+#include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/shape_colliders.h"
@@ -54,9 +55,13 @@ public:
     void On(const game::Args& args) {
         ++count;
         last = args;
+        posts.push_back(args);
+        times.push_back(engine::Time::time());
     }
     int count = 0;
     game::Args last;
+    std::vector<game::Args> posts;  // every post's arguments, in order
+    std::vector<float> times;       // and the game time it came at
 
 private:
     game::SendType type_;
