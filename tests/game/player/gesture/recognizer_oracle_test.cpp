@@ -6,6 +6,7 @@
 
 #include "game/player/gesture/drawn_shapes.h"
 #include "game/player/gesture/pattern_loader.h"
+#include "game/player/gesture/test_pattern.h"
 #include "game/player/gesture/plain_recognizer.h"
 
 namespace game::GestureRecognizer {
@@ -13,15 +14,6 @@ namespace {
 
 using namespace gesture_test;
 
-std::shared_ptr<const GesturePattern> Pattern(std::string id, std::vector<GestureLine> lines,
-                                              bool anyOrder = true, bool anyDirection = true) {
-    auto p = std::make_shared<GesturePattern>();
-    p->id = std::move(id);
-    p->gesture.lines = std::move(lines);
-    p->useLinesOrder = !anyOrder;
-    p->useLinesDirections = !anyDirection;
-    return p;
-}
 
 const std::vector<Vec2> kHook{{0, 0}, {0, 2}, {1, 3}, {3, 3}};
 const std::vector<Vec2> kSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}};

@@ -9,22 +9,14 @@
 #include "game/player/gesture/drawn_shapes.h"
 #include "game/player/gesture/log_capture.h"
 #include "game/player/gesture/pattern_loader.h"
+#include "game/player/gesture/test_pattern.h"
 
 namespace game::GestureRecognizer {
 namespace {
 
 using gesture_test::LogCapture;
+using gesture_test::Pattern;
 using gesture_test::Rng;
-
-std::shared_ptr<const GesturePattern> Pattern(std::string id, std::vector<GestureLine> lines,
-                                              bool anyOrder = true, bool anyDirection = true) {
-    auto p = std::make_shared<GesturePattern>();
-    p->id = std::move(id);
-    p->gesture.lines = std::move(lines);
-    p->useLinesOrder = !anyOrder;
-    p->useLinesDirections = !anyDirection;
-    return p;
-}
 
 std::vector<Vec2> Arc(float startDegrees, float turns, int n) {
     std::vector<Vec2> points;
