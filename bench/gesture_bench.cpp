@@ -85,7 +85,7 @@ BENCHMARK(BM_Recognize1000PointsTemplateThreads)->Unit(benchmark::kMicrosecond)-
 
 // Shapes and non-shapes alike: the search drops start points against the best score found, so
 // a stroke that resembles nothing costs more than a clean circle.
-std::vector<gr::GestureData> MixedStrokes() {
+std::vector<gr::GestureData> MixedStrokes(int pointsPerSegment) {
     std::mt19937 gen(5);
     auto unit = [&] { return float(gen() >> 8) / float(1 << 24); };
     std::vector<gr::GestureData> out;
@@ -105,10 +105,10 @@ std::vector<gr::GestureData> MixedStrokes() {
         } else {
             for (int k = 0; k < 12; ++k) corners.push_back({unit(), unit()});
         }
-        gr::GestureLine line;  // ten points per segment, as the drawn line adds them
+        gr::GestureLine line;
         for (size_t k = 0; k + 1 < corners.size(); ++k) {
-            for (int t = 0; t < 10; ++t) {
-                engine::Vec2 p = corners[k] + (corners[k + 1] - corners[k]) * (t / 10.0f);
+            for (int t = 0; t < pointsPerSegment; ++t) {
+                engine::Vec2 p = corners[k] + (corners[k + 1] - corners[k]) * (float(t) / float(pointsPerSegment));
                 line.points.push_back(p * 200.0f + engine::Vec2(unit(), unit()) * 3.0f);
             }
         }
@@ -117,14 +117,27 @@ std::vector<gr::GestureData> MixedStrokes() {
     return out;
 }
 
-void BM_RecognizeMixedStrokes(benchmark::State& state) {
+void RunMixed(benchmark::State& state, int pointsPerSegment) {
     gr::Recognizer recognizer(gr::LoadGesturePatterns(kContent), 1);
-    std::vector<gr::GestureData> strokes = MixedStrokes();
-    size_t next = 0;
+    std::vector<gr::GestureData> strokes = MixedStrokes(pointsPerSegment);
+    size_t next = 0, points = 0;
+    for (const auto& s : strokes) points += s.lines[0].points.size();
     for (auto _ : state) benchmark::DoNotOptimize(recognizer.Recognize(strokes[next++ % strokes.size()]));
-    state.SetLabel(std::to_string(recognizer.patterns.size()) + " patterns, 1 thread");
+    state.SetLabel(std::to_string(recognizer.patterns.size()) + " patterns, 1 thread, " +
+                   std::to_string(points / strokes.size()) + " points a stroke on average");
+}
+
+// Ten points per segment, as the drawn line adds them (30 to 240 points a stroke).
+void BM_RecognizeMixedStrokes(benchmark::State& state) {
+    RunMixed(state, 10);
 }
 BENCHMARK(BM_RecognizeMixedStrokes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same shapes drawn slowly: ten times the points.
+void BM_RecognizeMixedStrokesLong(benchmark::State& state) {
+    RunMixed(state, 100);
+}
+BENCHMARK(BM_RecognizeMixedStrokesLong)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_Recognize100000Points(benchmark::State& state) {
     Run(state, 1, 100000);

@@ -1,13 +1,11 @@
 #include "game/player/gesture/line_match.h"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "game/player/gesture/float_lanes.h"
 
 namespace game::GestureRecognizer {
 namespace {
@@ -16,111 +14,24 @@ using engine::Vec2;
 
 constexpr int kSpan = 10;  // points either side of a chord, as in gesture_score.cpp
 constexpr float kSqrt2 = 1.4142135f;
-constexpr int kWidth = 4;       // start points compared at once
-constexpr int kCheckEvery = 8;  // points between two looks at the bound
+constexpr int kRun = 10;        // points per run of the bounds a comparison of four start points refines
+constexpr int kCoarseRun = 20;  // points per run of the first bounds of every start point
+constexpr int kMaxBounded = 200;  // the bounds' error margins below hold for lines up to this long
+constexpr int kMaxRuns = kMaxBounded / kRun + 1;
+constexpr float kUsed = -std::numeric_limits<float>::infinity();  // a start point already compared
 
-// Four floats with the IEEE operations the score uses; every lane rounds exactly as a scalar
-// float would, so a lane's sums equal the plain loop's.
-#if defined(__SSE2__)
-struct Lanes {
-    __m128 v;
-    static Lanes Load(const float* p) { return {_mm_loadu_ps(p)}; }
-    static Lanes Set(float f) { return {_mm_set1_ps(f)}; }
-    void Store(float* p) const { _mm_storeu_ps(p, v); }
-};
-struct Mask {
-    __m128 v;
-    unsigned Bits() const { return static_cast<unsigned>(_mm_movemask_ps(v)); }
-};
-inline Lanes operator+(Lanes a, Lanes b) {
-    return {_mm_add_ps(a.v, b.v)};
-}
-inline Lanes operator-(Lanes a, Lanes b) {
-    return {_mm_sub_ps(a.v, b.v)};
-}
-inline Lanes operator*(Lanes a, Lanes b) {
-    return {_mm_mul_ps(a.v, b.v)};
-}
-inline Lanes operator/(Lanes a, Lanes b) {
-    return {_mm_div_ps(a.v, b.v)};
-}
-inline Lanes Sqrt(Lanes a) {
-    return {_mm_sqrt_ps(a.v)};
-}
-inline Lanes Abs(Lanes a) {
-    return {_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)};
-}
-inline Mask operator<(Lanes a, Lanes b) {
-    return {_mm_cmplt_ps(a.v, b.v)};
-}
-inline Mask operator>(Lanes a, Lanes b) {
-    return {_mm_cmpgt_ps(a.v, b.v)};
-}
-inline Mask operator>=(Lanes a, Lanes b) {
-    return {_mm_cmpge_ps(a.v, b.v)};
-}
-inline Lanes Select(Mask m, Lanes yes, Lanes no) {
-    return {_mm_or_ps(_mm_and_ps(m.v, yes.v), _mm_andnot_ps(m.v, no.v))};
-}
-#else
-struct Lanes {
-    std::array<float, kWidth> v;
-    static Lanes Load(const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
-    static Lanes Set(float f) { return {{f, f, f, f}}; }
-    void Store(float* p) const { std::copy(v.begin(), v.end(), p); }
-};
-struct Mask {
-    std::array<bool, kWidth> v;
-    unsigned Bits() const {
-        unsigned bits = 0;
-        for (int l = 0; l < kWidth; ++l) bits |= unsigned(v[l]) << l;
-        return bits;
-    }
-};
-template <class Op>
-inline Lanes Each(Lanes a, Lanes b, Op op) {
-    Lanes out;
-    for (int l = 0; l < kWidth; ++l) out.v[l] = op(a.v[l], b.v[l]);
-    return out;
-}
-template <class Op>
-inline Mask Test(Lanes a, Lanes b, Op op) {
-    Mask out;
-    for (int l = 0; l < kWidth; ++l) out.v[l] = op(a.v[l], b.v[l]);
-    return out;
-}
-inline Lanes operator+(Lanes a, Lanes b) {
-    return Each(a, b, [](float x, float y) { return x + y; });
-}
-inline Lanes operator-(Lanes a, Lanes b) {
-    return Each(a, b, [](float x, float y) { return x - y; });
-}
-inline Lanes operator*(Lanes a, Lanes b) {
-    return Each(a, b, [](float x, float y) { return x * y; });
-}
-inline Lanes operator/(Lanes a, Lanes b) {
-    return Each(a, b, [](float x, float y) { return x / y; });
-}
-inline Lanes Sqrt(Lanes a) {
-    return Each(a, a, [](float x, float) { return std::sqrt(x); });
-}
-inline Lanes Abs(Lanes a) {
-    return Each(a, a, [](float x, float) { return std::abs(x); });
-}
-inline Mask operator<(Lanes a, Lanes b) {
-    return Test(a, b, [](float x, float y) { return x < y; });
-}
-inline Mask operator>(Lanes a, Lanes b) {
-    return Test(a, b, [](float x, float y) { return x > y; });
-}
-inline Mask operator>=(Lanes a, Lanes b) {
-    return Test(a, b, [](float x, float y) { return x >= y; });
-}
-inline Lanes Select(Mask m, Lanes yes, Lanes no) {
-    for (int l = 0; l < kWidth; ++l) no.v[l] = m.v[l] ? yes.v[l] : no.v[l];
-    return no;
-}
-#endif
+// The bounds rest on three facts about the sums of a start point, each over its terms:
+// positions: sum |a_j - b_j| >= |sum a_j - sum b_j| over any run of points;
+// directions: the turn between two directions is at least the distance between their unit
+//   vectors (in radians: an arc is longer than its chord), so per run as above, divided by 2 pi;
+// turns: sum |ca_j - cb_j| >= |sum ca_j - sum cb_j| over any run.
+// Floats round, so each bound is lowered by kSlack (the rounding of the run sums of at most
+// kMaxBounded points in the unit square is below a hundredth of it) and then by the relative
+// kShrink, larger than the relative rounding of the score's own sums. Score::score() only grows
+// as a distance shrinks, float rounding included, so the bounds' score is at least the score.
+constexpr float kSlack = 0.01f;
+constexpr float kShrink = 1.0f - 1.0f / 4096;
+constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 
 inline Lanes Clamp01(Lanes v) {
     Lanes zero = Lanes::Set(0), one = Lanes::Set(1);
@@ -147,12 +58,91 @@ inline Lanes AngleTerm(Lanes from, Lanes to) {
     return Abs(d) / turn;
 }
 
+inline Lanes Lowered(Lanes bound) {
+    Lanes zero = Lanes::Set(0), lowered = bound - Lanes::Set(kSlack);
+    return Select(lowered < zero, zero, lowered) * Lanes::Set(kShrink);
+}
+
 size_t Wrap(int k, int n) {
     return static_cast<size_t>(((k % n) + n) % n);
 }
 
 bool IsInner(int j, int n) {
     return j >= kSpan && j + kSpan <= n;  // chords of a shifted copy (n + 1 points) that stay inside
+}
+
+// Points kSpan .. n - kSpan: where a shifted copy's directions and turns come from the loop's own.
+int InnerBegin() {
+    return kSpan;
+}
+int InnerEnd(int n) {
+    return n - kSpan + 1;
+}
+bool InUnitSquare(Points points) {
+    return std::all_of(points.begin(), points.end(),
+                       [](Vec2 p) { return p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1; });
+}
+
+bool BoundableLine(Points points) {
+    int n = static_cast<int>(points.size());
+    return n >= 2 * kSpan + 1 && n <= kMaxBounded && InUnitSquare(points);
+}
+
+// The unit vector of a drawn chord, as the direction atan2 gives it; (1, 0) for no chord.
+glm::dvec2 Heading(Vec2 from, Vec2 to) {
+    glm::dvec2 d = glm::dvec2(to) - glm::dvec2(from);
+    double length = glm::length(d);
+    return length > 0 ? d / length : glm::dvec2(1, 0);
+}
+
+RunSums DrawnRuns(Points points, const std::vector<float>& curvature, int length) {
+    RunSums out;
+    out.length = length;
+    int n = static_cast<int>(points.size());
+    for (int begin = 0; begin < n; begin += length) {
+        glm::dvec2 sum(0);
+        for (int j = begin; j < std::min(begin + length, n); ++j) sum += glm::dvec2(points[j]);
+        out.x.push_back(static_cast<float>(sum.x));
+        out.y.push_back(static_cast<float>(sum.y));
+    }
+    int end = InnerEnd(n);
+    for (int begin = InnerBegin(); begin < end; begin += length) {
+        glm::dvec2 heading(0);
+        double turn = 0;
+        for (int j = begin; j < std::min(begin + length, end); ++j) {
+            heading += Heading(points[std::max(j - kSpan, 0)], points[std::min(j + kSpan, n - 1)]);
+            turn += curvature[j];
+        }
+        out.headX.push_back(static_cast<float>(heading.x));
+        out.headY.push_back(static_cast<float>(heading.y));
+        out.turn.push_back(static_cast<float>(turn));
+    }
+    return out;
+}
+
+// Calls add(run, kind, term) for every run of four start points, last run first; kind 0 is
+// positions, 1 directions and 2 turns, each term as the bounds' note above has it, unscaled.
+template <class Add>
+void ForEachRun(const RunSums& drawn, const RunSums& loop, size_t columns, int first, Add&& add) {
+    for (size_t r = drawn.x.size(); r-- > 0;) {
+        size_t at = r * columns + static_cast<size_t>(first);
+        Lanes dx = Lanes::Set(drawn.x[r]) - Lanes::Load(&loop.x[at]), dy = Lanes::Set(drawn.y[r]) - Lanes::Load(&loop.y[at]);
+        add(r, 0, Sqrt(dx * dx + dy * dy));
+    }
+    for (size_t r = drawn.turn.size(); r-- > 0;) {
+        size_t at = r * columns + static_cast<size_t>(first);
+        Lanes hx = Lanes::Set(drawn.headX[r]) - Lanes::Load(&loop.headX[at]),
+              hy = Lanes::Set(drawn.headY[r]) - Lanes::Load(&loop.headY[at]);
+        add(r, 1, Sqrt(hx * hx + hy * hy));
+        add(r, 2, Abs(Lanes::Set(drawn.turn[r]) - Lanes::Load(&loop.turn[at])));
+    }
+}
+
+// The bounds' score of the three unscaled run sums.
+inline Lanes RunBound(Lanes position, Lanes heading, Lanes turn) {
+    const Lanes toPosition = Lanes::Set(1 / kSqrt2), toTurn = Lanes::Set(1.0f / 360),
+                toAngle = Lanes::Set(static_cast<float>(1 / (360 * kDegToRad)));
+    return Bound(Lowered(position * toPosition), Lowered(turn * toTurn), Lowered(heading * toAngle));
 }
 
 }  // namespace
@@ -162,6 +152,9 @@ MeasuredLine::MeasuredLine(Points points) : direction(Directions(points)), curva
         x.push_back(p.x);
         y.push_back(p.y);
     }
+    if (!BoundableLine(points)) return;
+    fine = DrawnRuns(points, curvature, kRun);
+    coarse = DrawnRuns(points, curvature, kCoarseRun);
 }
 
 struct PreparedLine::Block {
@@ -207,10 +200,76 @@ PreparedLine::PreparedLine(Points linePoints, bool closedLine)
                 ChordAngle(shifted(std::max(j - kSpan, 0)), shifted(std::min(j + kSpan, n))));
         }
     }
+    if (BoundableLine(points)) {
+        fine = LoopRuns(kRun);
+        coarse = LoopRuns(kCoarseRun);
+    }
+}
+
+RunSums PreparedLine::LoopRuns(int length) const {
+    // Columns as edgeDirection's: start points past the last only fill unused lanes.
+    // Run sums as differences of running totals in doubles: far below a float's rounding.
+    auto fill = [&](int begin, int end, auto&& term, std::vector<float>& out) {
+        std::vector<double> total{0};
+        for (size_t t = 0; t < x.size(); ++t) total.push_back(total.back() + term(t));
+        for (int first = begin; first < end; first += length) {
+            int last = std::min(first + length, end);
+            for (int s = 0; s < edgeColumns; ++s)
+                out.push_back(static_cast<float>(total[static_cast<size_t>(s + last)] - total[static_cast<size_t>(s + first)]));
+        }
+    };
+    std::vector<glm::dvec2> headings;
+    for (float degrees : direction) {
+        double radians = double(degrees) * kDegToRad;
+        headings.push_back({std::cos(radians), std::sin(radians)});
+    }
+    RunSums out;
+    out.length = length;
+    fill(0, n, [&](size_t t) { return double(x[t]); }, out.x);
+    fill(0, n, [&](size_t t) { return double(y[t]); }, out.y);
+    fill(InnerBegin(), InnerEnd(n), [&](size_t t) { return headings[t].x; }, out.headX);
+    fill(InnerBegin(), InnerEnd(n), [&](size_t t) { return headings[t].y; }, out.headY);
+    fill(InnerBegin(), InnerEnd(n), [&](size_t t) { return double(curvature[t]); }, out.turn);
+    return out;
 }
 
 bool PreparedLine::Fits(const MeasuredLine& drawn) const {
     return n >= 2 * kSpan + 1 && static_cast<int>(drawn.Size()) == n;
+}
+
+// What the runs of four start points add at least to each sum, unscaled, summed from each run
+// to the end: rest[r] covers the runs from r on, rest[count] is zero.
+struct PreparedLine::Rests {
+    Lanes position[kMaxRuns + 1], heading[kMaxRuns + 1], turn[kMaxRuns + 1];
+    size_t positionRuns = 0, innerRuns = 0;
+
+    // A bound of the score from the exact sums of the first j points (in the score's units)
+    // and the runs after them.
+    Lanes Limit(Lanes positionSum, Lanes turnSum, Lanes angleSum, int j) const {
+        size_t p = std::min(static_cast<size_t>((j + kRun - 1) / kRun), positionRuns);
+        size_t i = j <= InnerBegin() ? 0 : std::min(static_cast<size_t>((j - InnerBegin() + kRun - 1) / kRun), innerRuns);
+        const Lanes toPosition = Lanes::Set(1 / kSqrt2), toTurn = Lanes::Set(1.0f / 360),
+                    toAngle = Lanes::Set(static_cast<float>(1 / (360 * kDegToRad)));
+        return Bound(Lowered(positionSum + position[p] * toPosition), Lowered(turnSum + turn[i] * toTurn),
+                     Lowered(angleSum + heading[i] * toAngle));
+    }
+};
+
+void PreparedLine::RestsAt(const MeasuredLine& a, int first, Rests& out) const {
+    out.positionRuns = a.fine.x.size();
+    out.innerRuns = a.fine.turn.size();
+    const Lanes zero = Lanes::Set(0);
+    out.position[out.positionRuns] = out.heading[out.innerRuns] = out.turn[out.innerRuns] = zero;
+    Lanes* rest[3] = {out.position, out.heading, out.turn};
+    ForEachRun(a.fine, fine, static_cast<size_t>(edgeColumns), first,
+               [&](size_t r, int kind, Lanes term) { rest[kind][r] = rest[kind][r + 1] + term; });
+}
+
+void PreparedLine::BoundAt(const MeasuredLine& a, int first, float* out) const {
+    Lanes sums[3] = {Lanes::Set(0), Lanes::Set(0), Lanes::Set(0)};
+    ForEachRun(a.coarse, coarse, static_cast<size_t>(edgeColumns), first,
+               [&](size_t, int kind, Lanes term) { sums[kind] = sums[kind] + term; });
+    RunBound(sums[0], sums[1], sums[2]).Store(out);
 }
 
 PreparedLine::Block PreparedLine::CompareBlock(const MeasuredLine& a, int first, unsigned lanes,
@@ -219,18 +278,20 @@ PreparedLine::Block PreparedLine::CompareBlock(const MeasuredLine& a, int first,
     Lanes position = zero, curv = zero, angle = zero;
     Block out;
     out.alive = lanes;
-    // The position sums alone bound the score too, at a quarter of the work; most start points
-    // fall below the bar on them and never need their directions.
-    for (int j = 0; j < n; ++j) {
-        size_t at = static_cast<size_t>(first + j);
-        Lanes dx = Lanes::Set(a.x[j]) - Lanes::Load(&x[at]), dy = Lanes::Set(a.y[j]) - Lanes::Load(&y[at]);
-        position = position + Sqrt(dx * dx + dy * dy) / sqrt2;
-        if (j % kCheckEvery == kCheckEvery - 1 || j == n - 1) {
-            out.alive &= (Bound(position, zero, zero) >= limit).Bits();
-            if (!out.alive) return out;
-        }
+    // Every run of points the partial sums plus what the remaining runs add at least bound the
+    // score; without runs, the partial sums alone.
+    bool bounded = !fine.x.empty() && a.Boundable();
+    Rests rests;
+    if (bounded) {
+        RestsAt(a, first, rests);  // the finer runs alone may already rule start points out
+        out.alive &= (rests.Limit(zero, zero, zero, 0) >= limit).Bits();
+        if (!out.alive) return out;
     }
-    position = zero;
+    auto check = [&](int done) {
+        Lanes bound = bounded ? rests.Limit(position, curv, angle, done) : Bound(position, curv, angle);
+        out.alive &= (bound >= limit).Bits();
+        return out.alive != 0;
+    };
     int edgeRow = 0;
     for (int j = 0; j < n; ++j) {
         size_t at = static_cast<size_t>(first + j);
@@ -243,10 +304,7 @@ PreparedLine::Block PreparedLine::CompareBlock(const MeasuredLine& a, int first,
         angle = angle + AngleTerm(Lanes::Set(a.direction[j]), towards);
         Lanes turning = inner ? Lanes::Load(&curvature[at]) : zero;
         curv = curv + Abs(Lanes::Set(a.curvature[j]) - turning) / turn;
-        if (j % kCheckEvery == kCheckEvery - 1) {
-            out.alive &= (Bound(position, curv, angle) >= limit).Bits();
-            if (!out.alive) return out;
-        }
+        if (j % kRun == kRun - 1 && j < n - 1 && !check(j + 1)) return out;
     }
     out.alive &= (Bound(position, curv, angle) >= limit).Bits();
     position.Store(out.position);
@@ -258,6 +316,7 @@ PreparedLine::Block PreparedLine::CompareBlock(const MeasuredLine& a, int first,
 std::optional<Score> PreparedLine::CompareOpen(const MeasuredLine& a, float bar) const {
     Score s{0, 0, 0};
     for (int i = 0; i < n; ++i) s.positionDistance += glm::length(Vec2(a.x[i], a.y[i]) - points[i]) / kSqrt2;
+    if (Score{s.positionDistance, 0, 0}.score() < bar) return std::nullopt;  // the other sums only lower it
     for (int i = 0; i < n; ++i) s.curvatureDistance += std::abs(a.curvature[i] - curvature[i]) / 360.0f;
     for (int i = 0; i < n; ++i)
         s.angleDistance += std::abs(DeltaAngle(a.direction[i], direction[i])) / 360.0f;
@@ -265,50 +324,62 @@ std::optional<Score> PreparedLine::CompareOpen(const MeasuredLine& a, float bar)
     return s;
 }
 
-std::optional<Score> PreparedLine::Compare(const MeasuredLine& a, float bar) const {
-    assert(Fits(a));
+float PreparedLine::Bounds(const MeasuredLine& a, std::span<float> bounds) const {
+    assert(static_cast<int>(bounds.size()) == Shifts());
+    if (!closed || coarse.x.empty() || !a.Boundable() || !Fits(a)) {
+        std::fill(bounds.begin(), bounds.end(), 1.0f);
+        return 1.0f;
+    }
+    float largest = 0;
+    for (int first = 0; first < n; first += kWidth) {
+        float out[kWidth];
+        BoundAt(a, first, out);
+        for (int l = 0; l < kWidth && first + l < n; ++l) {
+            bounds[static_cast<size_t>(first + l)] = out[l];
+            largest = std::max(largest, out[l]);
+        }
+    }
+    return largest;
+}
+
+std::optional<Score> PreparedLine::Compare(const MeasuredLine& a, float bar, std::span<float> bounds) const {
+    assert(Fits(a) && static_cast<int>(bounds.size()) == Shifts());
     if (!closed) return CompareOpen(a, bar);
     std::optional<Score> best;
-    for (int first = 0; first < n; first += kWidth) {
+    int bestShift = 0;
+    // The most promising start point first, with its next three; the best score found is the
+    // bar for the rest, so most are never compared.
+    for (;;) {
         float limit = best ? std::max(bar, best->score()) : bar;
-        unsigned lanes = first + kWidth <= n ? (1u << kWidth) - 1 : (1u << (n - first)) - 1;
+        auto top = std::max_element(bounds.begin(), bounds.end());
+        if (*top == kUsed || *top < limit) break;
+        // Of the four blocks holding the top one, the one with the most start points to compare.
+        int at = static_cast<int>(top - bounds.begin());
+        auto wanted = [&](int shift) {
+            float bound = bounds[static_cast<size_t>(shift)];
+            return bound != kUsed && bound >= limit;
+        };
+        int first = 0, most = -1;
+        for (int start = std::max(at - kWidth + 1, 0); start <= std::min(at, n - kWidth); ++start) {
+            int count = 0;
+            for (int l = 0; l < kWidth; ++l) count += wanted(start + l);
+            if (count > most) first = start, most = count;
+        }
+        unsigned lanes = 0;
+        for (int l = 0; l < kWidth; ++l) {
+            if (wanted(first + l)) lanes |= 1u << l;
+            bounds[static_cast<size_t>(first + l)] = kUsed;  // below the bar now, below it for good: the bar only rises
+        }
         Block block = CompareBlock(a, first, lanes, limit);
         for (int l = 0; l < kWidth; ++l) {
             if (!(block.alive & (1u << l))) continue;
             Score s{block.position[l], block.curvature[l], block.angle[l]};
-            // In start-point order: the first of equal scores stays, as in the plain search.
-            if (!best || s > *best) best = s;
+            int shift = first + l;
+            // The first start point of equal scores stays, as in the plain search.
+            if (!best || s > *best || (s.score() == best->score() && shift < bestShift)) best = s, bestShift = shift;
         }
     }
     return best;
-}
-
-int PreparedLine::GuessShift(const MeasuredLine& a) const {
-    // Squared distances at four points a quarter of the line apart, four start points at once.
-    int best = 0;
-    float bestSum = 0;
-    for (int first = 0; first < n; first += kWidth) {
-        Lanes sum = Lanes::Set(0);
-        for (int q = 0; q < 4; ++q) {
-            size_t j = static_cast<size_t>(q * n / 4), at = first + j;
-            Lanes dx = Lanes::Set(a.x[j]) - Lanes::Load(&x[at]),
-                  dy = Lanes::Set(a.y[j]) - Lanes::Load(&y[at]);
-            sum = sum + dx * dx + dy * dy;
-        }
-        float sums[kWidth];
-        sum.Store(sums);
-        for (int l = 0; l < kWidth && first + l < n; ++l) {
-            if (first + l == 0 || sums[l] < bestSum) best = first + l, bestSum = sums[l];
-        }
-    }
-    return best;
-}
-
-Score PreparedLine::Guess(const MeasuredLine& a) const {
-    assert(Fits(a));
-    if (!closed) return Score::MaxDistance();  // one comparison only: nothing to gain from a guess
-    Block block = CompareBlock(a, GuessShift(a), 1u, 0);
-    return {block.position[0], block.curvature[0], block.angle[0]};
 }
 
 }  // namespace game::GestureRecognizer

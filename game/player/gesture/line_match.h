@@ -1,26 +1,42 @@
 // player/gesture: the recognizer's fast comparison of one normalised drawn line with one
-// normalised pattern line. A pattern line is measured once (its directions and turns, and for a
-// loop the chords of every start point); a loop's start points are then compared four at a time,
-// and a start point is dropped as soon as its partial sums show it cannot reach the bar. The
-// scores are bit for bit those of ListScore (gesture_score.h): the same float operations in the
-// same order, only fewer of them. Plain values; any thread may read a prepared line.
+// normalised pattern line. A pattern line is measured once (its directions and turns, for a loop
+// the chords of every start point, and sums over short runs of points at every start point);
+// per drawing, those run sums give each start point an upper bound of its score at a tenth of
+// the cost of the score itself. Start points are then compared four at a time, the most
+// promising first, and a start point is dropped as soon as its bound or its partial sums show it
+// cannot reach the bar. The scores are bit for bit those of ListScore (gesture_score.h): the
+// same float operations in the same order, only fewer of them. Plain values; any thread may
+// read a prepared line.
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "game/player/gesture/gesture_score.h"
 
 namespace game::GestureRecognizer {
 
+// Sums over runs of `length` points of a line: positions over the whole line, direction unit
+// vectors and turns over its inner points (kSpan from either end). For a pattern loop one row
+// per run and one column per start point.
+struct RunSums {
+    int length = 0;
+    std::vector<float> x, y, headX, headY, turn;
+};
+
 // A normalised drawn line with the per-point values every comparison reads.
 struct MeasuredLine {
     std::vector<float> x, y;
     std::vector<float> direction;  // Directions(points)
     std::vector<float> curvature;  // Curvatures(points)
+    // The run sums the score bounds use; empty when the line is not boundable (too long, or
+    // points outside the unit square, where the bounds' error margins do not hold).
+    RunSums fine, coarse;
 
     explicit MeasuredLine(Points points);
     size_t Size() const { return x.size(); }
+    bool Boundable() const { return !fine.x.empty(); }
 };
 
 // A normalised pattern line (one direction of it), ready for any number of comparisons.
@@ -32,22 +48,28 @@ class PreparedLine {
     // (every resampled line qualifies); otherwise callers use ListScore.
     bool Fits(const MeasuredLine& drawn) const;
 
+    // Start points a comparison tries: one for an open line, every point for a loop.
+    int Shifts() const { return closed ? n : 1; }
+    // Per start point (bounds has Shifts() entries) a score no lower than that start point's;
+    // 1 where no bound is known. Returns the largest.
+    float Bounds(const MeasuredLine& drawn, std::span<float> bounds) const;
+
     // ListScore(drawn, pattern points, closed), or none when that score is below bar: start
     // points that cannot reach the bar are not finished. With bar <= 0 there is always a value.
-    std::optional<Score> Compare(const MeasuredLine& drawn, float bar) const;
-
-    // The exact score of one likely start point of a loop (MaxDistance for an open line):
-    // at most Compare's score, to raise the bar before the full search.
-    Score Guess(const MeasuredLine& drawn) const;
+    // bounds comes from Bounds(drawn) and is used up.
+    std::optional<Score> Compare(const MeasuredLine& drawn, float bar, std::span<float> bounds) const;
 
     const std::vector<engine::Vec2>& Line() const { return points; }
     bool Closed() const { return closed; }
 
   private:
     struct Block;
+    struct Rests;
+    void RestsAt(const MeasuredLine& a, int firstShift, Rests& out) const;
+    void BoundAt(const MeasuredLine& a, int firstShift, float* out) const;  // four start points
     Block CompareBlock(const MeasuredLine& a, int firstShift, unsigned lanes, float bar) const;
     std::optional<Score> CompareOpen(const MeasuredLine& a, float bar) const;
-    int GuessShift(const MeasuredLine& a) const;
+    RunSums LoopRuns(int length) const;
 
     std::vector<engine::Vec2> points;
     bool closed;
@@ -58,6 +80,8 @@ class PreparedLine {
     // point, column per start point.
     std::vector<float> edgeDirection;
     int edgeColumns = 0;
+    // Loop: the sums matching MeasuredLine's runs; empty when the loop is not boundable.
+    RunSums fine, coarse;
 };
 
 }  // namespace game::GestureRecognizer

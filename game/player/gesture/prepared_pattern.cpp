@@ -7,15 +7,21 @@
 namespace game::GestureRecognizer {
 namespace {
 
-std::optional<Score> CompareDirection(const DrawnLine& drawn, const PreparedLine& pattern, float bar) {
-    if (pattern.Fits(drawn.measured)) return pattern.Compare(drawn.measured, bar);
+std::optional<Score> CompareDirection(const DrawnLine& drawn, const PreparedLine& pattern, float bar,
+                                      std::span<float> bounds) {
+    if (pattern.Fits(drawn.measured)) return pattern.Compare(drawn.measured, bar, bounds);
     Score s = ListScore(drawn.points, pattern.Line(), pattern.Closed());
     if (s.score() < bar) return std::nullopt;
     return s;
 }
 
-float GuessDirection(const DrawnLine& drawn, const PreparedLine& pattern) {
-    return pattern.Fits(drawn.measured) ? pattern.Guess(drawn.measured).score() : 0.0f;
+float BoundDirection(const DrawnLine& drawn, const PreparedLine& pattern, std::span<float> bounds) {
+    if (pattern.Fits(drawn.measured)) return pattern.Bounds(drawn.measured, bounds);
+    return 1.0f;  // compared in full; the bounds are not read
+}
+
+size_t Shifts(const PreparedLine& line) {
+    return static_cast<size_t>(line.Shifts());
 }
 
 }  // namespace
@@ -36,18 +42,41 @@ std::optional<PreparedPattern> PreparePattern(std::shared_ptr<const GesturePatte
     return out;
 }
 
-std::optional<Score> CompareLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar) {
-    std::optional<Score> forward = CompareDirection(drawn, pattern.forward, bar);
+size_t BoundsSize(const PreparedPatternLine& pattern) {
+    return Shifts(pattern.forward) + (pattern.reversed ? Shifts(*pattern.reversed) : 0);
+}
+
+float BoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, std::span<float> bounds) {
+    float forward = BoundDirection(drawn, pattern.forward, bounds.first(Shifts(pattern.forward)));
     if (!pattern.reversed) return forward;
-    // The reversed line only matters when it is at least as good as the forward one.
+    return std::max(forward, BoundDirection(drawn, *pattern.reversed, bounds.subspan(Shifts(pattern.forward))));
+}
+
+std::optional<Score> CompareLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar,
+                                 std::span<float> bounds) {
+    size_t split = Shifts(pattern.forward);
+    std::span<float> forwardBounds = bounds.first(split);
+    if (!pattern.reversed) return CompareDirection(drawn, pattern.forward, bar, forwardBounds);
+    std::span<float> reversedBounds = bounds.subspan(split);
+    // The more promising direction first, so its score is the other's bar. The reversed line
+    // wins a tie either way.
+    if (*std::max_element(reversedBounds.begin(), reversedBounds.end()) >
+        *std::max_element(forwardBounds.begin(), forwardBounds.end())) {
+        std::optional<Score> reversed = CompareDirection(drawn, *pattern.reversed, bar, reversedBounds);
+        float forwardBar = reversed ? std::max(bar, reversed->score()) : bar;
+        std::optional<Score> forward = CompareDirection(drawn, pattern.forward, forwardBar, forwardBounds);
+        return forward && (!reversed || *forward > *reversed) ? forward : reversed;
+    }
+    std::optional<Score> forward = CompareDirection(drawn, pattern.forward, bar, forwardBounds);
     float reversedBar = forward ? std::max(bar, forward->score()) : bar;
-    std::optional<Score> reversed = CompareDirection(drawn, *pattern.reversed, reversedBar);
+    std::optional<Score> reversed = CompareDirection(drawn, *pattern.reversed, reversedBar, reversedBounds);
     return reversed ? reversed : forward;
 }
 
-float GuessLine(const DrawnLine& drawn, const PreparedPatternLine& pattern) {
-    float guess = GuessDirection(drawn, pattern.forward);
-    return pattern.reversed ? std::max(guess, GuessDirection(drawn, *pattern.reversed)) : guess;
+std::optional<Score> CompareLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar) {
+    std::vector<float> bounds(BoundsSize(pattern));
+    BoundLine(drawn, pattern, bounds);
+    return CompareLine(drawn, pattern, bar, bounds);
 }
 
 }  // namespace game::GestureRecognizer

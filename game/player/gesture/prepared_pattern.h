@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "game/player/gesture/gesture_data.h"
@@ -35,10 +36,18 @@ struct PreparedPattern {
 std::optional<PreparedPattern> PreparePattern(std::shared_ptr<const GesturePattern> pattern,
                                               bool normalizeScale, int detail);
 
+// Floats a line's start-point bounds take: both directions' start points.
+size_t BoundsSize(const PreparedPatternLine& pattern);
+// Fills bounds (BoundsSize entries) with upper bounds of the score of every start point of both
+// directions; returns the largest, an upper bound of CompareLine's score.
+float BoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, std::span<float> bounds);
+
 // The better of the two directions (the reversed one on a tie), exactly as comparing the point
 // lists in full would give it; none when that score is below bar. With bar <= 0 always a value.
+// bounds comes from BoundLine and is used up.
+std::optional<Score> CompareLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar,
+                                 std::span<float> bounds);
+// The same with bounds of its own.
 std::optional<Score> CompareLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar);
-// The exact score of one likely alignment of the line: at most CompareLine's score.
-float GuessLine(const DrawnLine& drawn, const PreparedPatternLine& pattern);
 
 }  // namespace game::GestureRecognizer

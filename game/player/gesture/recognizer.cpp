@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <span>
 #include <cmath>
 #include <string>
 #include <system_error>
@@ -138,23 +139,41 @@ void Recognizer::SearchSlice(const Search& search, size_t begin, size_t end) con
         return pattern && pattern->lines.size() == lineCount && lineCount > 0 ? &*pattern : nullptr;
     };
     if (lineCount == 1) {
-        // One stroke: one candidate order, so any exact score already seen is a bar the winner
-        // reaches; a good guess per pattern first lets the full search drop most start points.
+        // One stroke: each pattern's bounds first, then the patterns in order of their bound, the
+        // best exact score so far the bar for the rest; most are done with at their bound.
         const DrawnLine& line = search.drawing[0];
-        float bar = 0;
+        struct Entry {
+            size_t index;
+            const PreparedPattern* pattern;
+            std::span<float> bounds;
+            float bound;
+        };
+        std::vector<Entry> entries;
+        size_t size = 0;
         for (size_t index = begin; index < end; ++index) {
-            if (const PreparedPattern* p = candidate(index))
-                bar = std::max(bar, GuessLine(line, p->lines[0]));
-        }
-        for (size_t index = begin; index < end; ++index) {
-            const PreparedPattern* p = candidate(index);
-            if (!p) continue;
-            // The average over one line is that line's own triple.
-            std::optional<Score> s = CompareLine(line, p->lines[0], bar);
-            if (s && *s > best.score) {
-                best = {*s, p->source, index};
-                bar = std::max(bar, s->score());
+            if (const PreparedPattern* p = candidate(index)) {
+                entries.push_back({index, p, {}, 0});
+                size += BoundsSize(p->lines[0]);
             }
+        }
+        std::vector<float> bounds(size);
+        size_t used = 0;
+        for (Entry& e : entries) {
+            e.bounds = std::span<float>(bounds).subspan(used, BoundsSize(e.pattern->lines[0]));
+            used += e.bounds.size();
+            e.bound = BoundLine(line, e.pattern->lines[0], e.bounds);
+        }
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.bound > b.bound; });
+        for (const Entry& e : entries) {
+            float bar = best.score.score();
+            if (e.bound < bar) break;  // sorted: no later pattern reaches the bar either
+            // The average over one line is that line's own triple.
+            std::optional<Score> s = CompareLine(line, e.pattern->lines[0], bar, e.bounds);
+            if (!s) continue;
+            // A tie goes to the earlier pattern, as in a search in pattern order.
+            if (*s > best.score || (best.pattern && s->score() == bar && e.index < best.index))
+                best = {*s, e.pattern->source, e.index};
         }
     } else {
         for (size_t index = begin; index < end; ++index) {
