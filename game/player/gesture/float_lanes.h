@@ -56,6 +56,14 @@ inline Mask operator>=(Lanes a, Lanes b) {
 inline Lanes Select(Mask m, Lanes yes, Lanes no) {
     return {_mm_or_ps(_mm_and_ps(m.v, yes.v), _mm_andnot_ps(m.v, no.v))};
 }
+// The value where the mask is set, +0 elsewhere.
+inline Lanes Where(Mask m, Lanes value) {
+    return {_mm_and_ps(m.v, value.v)};
+}
+// a where a < b, else b (as a < b ? a : b).
+inline Lanes Min(Lanes a, Lanes b) {
+    return {_mm_min_ps(a.v, b.v)};
+}
 #else
 struct Lanes {
     std::array<float, kWidth> v;
@@ -113,6 +121,12 @@ inline Mask operator>=(Lanes a, Lanes b) {
 inline Lanes Select(Mask m, Lanes yes, Lanes no) {
     for (int l = 0; l < kWidth; ++l) no.v[l] = m.v[l] ? yes.v[l] : no.v[l];
     return no;
+}
+inline Lanes Where(Mask m, Lanes value) {
+    return Select(m, value, Lanes::Set(0));
+}
+inline Lanes Min(Lanes a, Lanes b) {
+    return Each(a, b, [](float x, float y) { return x < y ? x : y; });
 }
 #endif
 

@@ -48,14 +48,15 @@ inline Lanes Bound(Lanes position, Lanes curvature, Lanes angle) {
     return Clamp01(sum / Lanes::Set(6));
 }
 
-// |DeltaAngle(from, to)| / 360 for directions in 0..360, where the difference is at most a
-// turn and DeltaAngle's fmod can only meet a whole turn (which it maps to zero).
+// |DeltaAngle(from, to)| / 360 for directions in 0..360, bit for bit. The difference d is within
+// a turn; DeltaAngle maps a whole turn to zero, adds a turn below zero and takes one off above
+// 180. Here t is d, a turn added below zero, and the result min(t, 360 - t): for t above 180,
+// 360 - t is exact (the two are within a factor of two), so it is the same number as
+// |t - 360|; for t up to 180, 360 - t is at least 180 and t is kept.
 inline Lanes AngleTerm(Lanes from, Lanes to) {
     Lanes d = to - from, turn = Lanes::Set(360);
-    d = Select(Abs(d) >= turn, Lanes::Set(0), d);
-    d = Select(d < Lanes::Set(0), d + turn, d);
-    d = Select(d > Lanes::Set(180), d - turn, d);
-    return Abs(d) / turn;
+    Lanes t = d + Where(d < Lanes::Set(0), turn);
+    return Min(t, turn - t) / turn;
 }
 
 inline Lanes Lowered(Lanes bound) {
@@ -78,6 +79,12 @@ int InnerBegin() {
 int InnerEnd(int n) {
     return n - kSpan + 1;
 }
+// Runs of length points from the start of a range; the last takes the rest, so it has up to
+// twice as many and run r always starts at r * length into the range.
+int RunEnd(int begin, int end, int length) {
+    return end - begin < 2 * length ? end : begin + length;
+}
+
 bool InUnitSquare(Points points) {
     return std::all_of(points.begin(), points.end(),
                        [](Vec2 p) { return p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1; });
@@ -99,43 +106,55 @@ RunSums DrawnRuns(Points points, const std::vector<float>& curvature, int length
     RunSums out;
     out.length = length;
     int n = static_cast<int>(points.size());
-    for (int begin = 0; begin < n; begin += length) {
+    for (int begin = 0; begin < n; begin = RunEnd(begin, n, length)) {
         glm::dvec2 sum(0);
-        for (int j = begin; j < std::min(begin + length, n); ++j) sum += glm::dvec2(points[j]);
-        out.x.push_back(static_cast<float>(sum.x));
-        out.y.push_back(static_cast<float>(sum.y));
+        for (int j = begin; j < RunEnd(begin, n, length); ++j) sum += glm::dvec2(points[j]);
+        out.x.insert(out.x.end(), kWidth, static_cast<float>(sum.x));
+        out.y.insert(out.y.end(), kWidth, static_cast<float>(sum.y));
     }
     int end = InnerEnd(n);
-    for (int begin = InnerBegin(); begin < end; begin += length) {
+    for (int begin = InnerBegin(); begin < end; begin = RunEnd(begin, end, length)) {
         glm::dvec2 heading(0);
         double turn = 0;
-        for (int j = begin; j < std::min(begin + length, end); ++j) {
+        for (int j = begin; j < RunEnd(begin, end, length); ++j) {
             heading += Heading(points[std::max(j - kSpan, 0)], points[std::min(j + kSpan, n - 1)]);
             turn += curvature[j];
         }
-        out.headX.push_back(static_cast<float>(heading.x));
-        out.headY.push_back(static_cast<float>(heading.y));
-        out.turn.push_back(static_cast<float>(turn));
+        out.headX.insert(out.headX.end(), kWidth, static_cast<float>(heading.x));
+        out.headY.insert(out.headY.end(), kWidth, static_cast<float>(heading.y));
+        out.turn.insert(out.turn.end(), kWidth, static_cast<float>(turn));
     }
     return out;
 }
 
-// Calls add(run, kind, term) for every run of four start points, last run first; kind 0 is
-// positions, 1 directions and 2 turns, each term as the bounds' note above has it, unscaled.
+// Calls add(run, kind, term) for every run of four start points, last run first: kind 0 is
+// positions (ForEachPositionRun), 1 directions and 2 turns (ForEachInnerRun), each term as the
+// bounds' note above has it, unscaled.
 template <class Add>
-void ForEachRun(const RunSums& drawn, const RunSums& loop, size_t columns, int first, Add&& add) {
-    for (size_t r = drawn.x.size(); r-- > 0;) {
-        size_t at = r * columns + static_cast<size_t>(first);
-        Lanes dx = Lanes::Set(drawn.x[r]) - Lanes::Load(&loop.x[at]), dy = Lanes::Set(drawn.y[r]) - Lanes::Load(&loop.y[at]);
+void ForEachPositionRun(const RunSums& drawn, const RunSums& loop, size_t columns, int first, Add&& add) {
+    for (size_t r = drawn.x.size() / kWidth; r-- > 0;) {
+        size_t at = r * columns + static_cast<size_t>(first), own = r * kWidth;
+        Lanes dx = Lanes::Load(&drawn.x[own]) - Lanes::Load(&loop.x[at]),
+              dy = Lanes::Load(&drawn.y[own]) - Lanes::Load(&loop.y[at]);
         add(r, 0, Sqrt(dx * dx + dy * dy));
     }
-    for (size_t r = drawn.turn.size(); r-- > 0;) {
-        size_t at = r * columns + static_cast<size_t>(first);
-        Lanes hx = Lanes::Set(drawn.headX[r]) - Lanes::Load(&loop.headX[at]),
-              hy = Lanes::Set(drawn.headY[r]) - Lanes::Load(&loop.headY[at]);
+}
+
+template <class Add>
+void ForEachInnerRun(const RunSums& drawn, const RunSums& loop, size_t columns, int first, Add&& add) {
+    for (size_t r = drawn.turn.size() / kWidth; r-- > 0;) {
+        size_t at = r * columns + static_cast<size_t>(first), own = r * kWidth;
+        Lanes hx = Lanes::Load(&drawn.headX[own]) - Lanes::Load(&loop.headX[at]),
+              hy = Lanes::Load(&drawn.headY[own]) - Lanes::Load(&loop.headY[at]);
         add(r, 1, Sqrt(hx * hx + hy * hy));
-        add(r, 2, Abs(Lanes::Set(drawn.turn[r]) - Lanes::Load(&loop.turn[at])));
+        add(r, 2, Abs(Lanes::Load(&drawn.turn[own]) - Lanes::Load(&loop.turn[at])));
     }
+}
+
+template <class Add>
+void ForEachRun(const RunSums& drawn, const RunSums& loop, size_t columns, int first, Add&& add) {
+    ForEachPositionRun(drawn, loop, columns, first, add);
+    ForEachInnerRun(drawn, loop, columns, first, add);
 }
 
 // The bounds' score of the three unscaled run sums.
@@ -151,6 +170,9 @@ MeasuredLine::MeasuredLine(Points points) : direction(Directions(points)), curva
     for (Vec2 p : points) {
         x.push_back(p.x);
         y.push_back(p.y);
+    }
+    for (size_t j = 0; j < points.size(); ++j) {
+        for (float value : {x[j], y[j], direction[j], curvature[j]}) wide.insert(wide.end(), kWidth, value);
     }
     if (!BoundableLine(points)) return;
     fine = DrawnRuns(points, curvature, kRun);
@@ -212,8 +234,8 @@ RunSums PreparedLine::LoopRuns(int length) const {
     auto fill = [&](int begin, int end, auto&& term, std::vector<float>& out) {
         std::vector<double> total{0};
         for (size_t t = 0; t < x.size(); ++t) total.push_back(total.back() + term(t));
-        for (int first = begin; first < end; first += length) {
-            int last = std::min(first + length, end);
+        for (int first = begin; first < end; first = RunEnd(first, end, length)) {
+            int last = RunEnd(first, end, length);
             for (int s = 0; s < edgeColumns; ++s)
                 out.push_back(static_cast<float>(total[static_cast<size_t>(s + last)] - total[static_cast<size_t>(s + first)]));
         }
@@ -256,8 +278,8 @@ struct PreparedLine::Rests {
 };
 
 void PreparedLine::RestsAt(const MeasuredLine& a, int first, Rests& out) const {
-    out.positionRuns = a.fine.x.size();
-    out.innerRuns = a.fine.turn.size();
+    out.positionRuns = a.fine.x.size() / kWidth;
+    out.innerRuns = a.fine.turn.size() / kWidth;
     const Lanes zero = Lanes::Set(0);
     out.position[out.positionRuns] = out.heading[out.innerRuns] = out.turn[out.innerRuns] = zero;
     Lanes* rest[3] = {out.position, out.heading, out.turn};
@@ -267,8 +289,9 @@ void PreparedLine::RestsAt(const MeasuredLine& a, int first, Rests& out) const {
 
 void PreparedLine::BoundAt(const MeasuredLine& a, int first, float* out) const {
     Lanes sums[3] = {Lanes::Set(0), Lanes::Set(0), Lanes::Set(0)};
-    ForEachRun(a.coarse, coarse, static_cast<size_t>(edgeColumns), first,
-               [&](size_t, int kind, Lanes term) { sums[kind] = sums[kind] + term; });
+    auto add = [&](size_t, int kind, Lanes term) { sums[kind] = sums[kind] + term; };
+    ForEachPositionRun(a.coarse, coarse, static_cast<size_t>(edgeColumns), first, add);
+    ForEachInnerRun(a.coarse, coarse, static_cast<size_t>(edgeColumns), first, add);
     RunBound(sums[0], sums[1], sums[2]).Store(out);
 }
 
@@ -295,15 +318,16 @@ PreparedLine::Block PreparedLine::CompareBlock(const MeasuredLine& a, int first,
     int edgeRow = 0;
     for (int j = 0; j < n; ++j) {
         size_t at = static_cast<size_t>(first + j);
-        Lanes dx = Lanes::Set(a.x[j]) - Lanes::Load(&x[at]), dy = Lanes::Set(a.y[j]) - Lanes::Load(&y[at]);
+        const float* own = &a.wide[static_cast<size_t>(j) * 4 * kWidth];
+        Lanes dx = Lanes::Load(own) - Lanes::Load(&x[at]), dy = Lanes::Load(own + kWidth) - Lanes::Load(&y[at]);
         position = position + Sqrt(dx * dx + dy * dy) / sqrt2;
         bool inner = IsInner(j, n);
         Lanes towards =
             inner ? Lanes::Load(&direction[at])
                   : Lanes::Load(&edgeDirection[static_cast<size_t>(edgeRow++) * edgeColumns + first]);
-        angle = angle + AngleTerm(Lanes::Set(a.direction[j]), towards);
+        angle = angle + AngleTerm(Lanes::Load(own + 2 * kWidth), towards);
         Lanes turning = inner ? Lanes::Load(&curvature[at]) : zero;
-        curv = curv + Abs(Lanes::Set(a.curvature[j]) - turning) / turn;
+        curv = curv + Abs(Lanes::Load(own + 3 * kWidth) - turning) / turn;
         if (j % kRun == kRun - 1 && j < n - 1 && !check(j + 1)) return out;
     }
     out.alive &= (Bound(position, curv, angle) >= limit).Bits();
@@ -324,9 +348,13 @@ std::optional<Score> PreparedLine::CompareOpen(const MeasuredLine& a, float bar)
     return s;
 }
 
+bool PreparedLine::Bounded(const MeasuredLine& a) const {
+    return closed && !coarse.x.empty() && a.Boundable() && Fits(a);
+}
+
 float PreparedLine::Bounds(const MeasuredLine& a, std::span<float> bounds) const {
     assert(static_cast<int>(bounds.size()) == Shifts());
-    if (!closed || coarse.x.empty() || !a.Boundable() || !Fits(a)) {
+    if (!Bounded(a)) {
         std::fill(bounds.begin(), bounds.end(), 1.0f);
         return 1.0f;
     }
@@ -347,36 +375,36 @@ std::optional<Score> PreparedLine::Compare(const MeasuredLine& a, float bar, std
     if (!closed) return CompareOpen(a, bar);
     std::optional<Score> best;
     int bestShift = 0;
-    // The most promising start point first, with its next three; the best score found is the
-    // bar for the rest, so most are never compared.
-    for (;;) {
-        float limit = best ? std::max(bar, best->score()) : bar;
-        auto top = std::max_element(bounds.begin(), bounds.end());
-        if (*top == kUsed || *top < limit) break;
-        // Of the four blocks holding the top one, the one with the most start points to compare.
-        int at = static_cast<int>(top - bounds.begin());
-        auto wanted = [&](int shift) {
-            float bound = bounds[static_cast<size_t>(shift)];
-            return bound != kUsed && bound >= limit;
-        };
-        int first = 0, most = -1;
-        for (int start = std::max(at - kWidth + 1, 0); start <= std::min(at, n - kWidth); ++start) {
-            int count = 0;
-            for (int l = 0; l < kWidth; ++l) count += wanted(start + l);
-            if (count > most) first = start, most = count;
-        }
+    auto limit = [&] { return best ? std::max(bar, best->score()) : bar; };
+    auto wanted = [&](int shift) {
+        float bound = bounds[static_cast<size_t>(shift)];
+        return bound != kUsed && bound >= limit();
+    };
+    // Compares the four start points from first on that can still reach the bar.
+    auto compare = [&](int first) {
         unsigned lanes = 0;
         for (int l = 0; l < kWidth; ++l) {
             if (wanted(first + l)) lanes |= 1u << l;
             bounds[static_cast<size_t>(first + l)] = kUsed;  // below the bar now, below it for good: the bar only rises
         }
-        Block block = CompareBlock(a, first, lanes, limit);
+        if (!lanes) return;
+        Block block = CompareBlock(a, first, lanes, limit());
         for (int l = 0; l < kWidth; ++l) {
             if (!(block.alive & (1u << l))) continue;
             Score s{block.position[l], block.curvature[l], block.angle[l]};
             int shift = first + l;
             // The first start point of equal scores stays, as in the plain search.
             if (!best || s > *best || (s.score() == best->score() && shift < bestShift)) best = s, bestShift = shift;
+        }
+    };
+    // The most promising start point first, for a bar; then the rest in order, most of them
+    // never compared.
+    int top = static_cast<int>(std::max_element(bounds.begin(), bounds.end()) - bounds.begin());
+    compare(std::min(top, n - kWidth));
+    for (int shift = 0; shift < n; ++shift) {
+        if (wanted(shift)) {
+            compare(std::min(shift, n - kWidth));
+            shift = std::min(shift, n - kWidth) + kWidth - 1;
         }
     }
     return best;

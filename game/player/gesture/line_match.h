@@ -18,8 +18,8 @@
 namespace game::GestureRecognizer {
 
 // Sums over runs of `length` points of a line: positions over the whole line, direction unit
-// vectors and turns over its inner points (kSpan from either end). For a pattern loop one row
-// per run and one column per start point.
+// vectors and turns over its inner points (kSpan from either end). For a drawn line each sum
+// four times (one per lane); for a pattern loop one row per run, one column per start point.
 struct RunSums {
     int length = 0;
     std::vector<float> x, y, headX, headY, turn;
@@ -30,6 +30,7 @@ struct MeasuredLine {
     std::vector<float> x, y;
     std::vector<float> direction;  // Directions(points)
     std::vector<float> curvature;  // Curvatures(points)
+    std::vector<float> wide;       // per point x, y, direction, curvature, each four times (one per lane)
     // The run sums the score bounds use; empty when the line is not boundable (too long, or
     // points outside the unit square, where the bounds' error margins do not hold).
     RunSums fine, coarse;
@@ -66,6 +67,7 @@ class PreparedLine {
     struct Block;
     struct Rests;
     void RestsAt(const MeasuredLine& a, int firstShift, Rests& out) const;
+    bool Bounded(const MeasuredLine& a) const;
     void BoundAt(const MeasuredLine& a, int firstShift, float* out) const;  // four start points
     Block CompareBlock(const MeasuredLine& a, int firstShift, unsigned lanes, float bar) const;
     std::optional<Score> CompareOpen(const MeasuredLine& a, float bar) const;

@@ -20,6 +20,7 @@ float BoundDirection(const DrawnLine& drawn, const PreparedLine& pattern, std::s
     return 1.0f;  // compared in full; the bounds are not read
 }
 
+
 size_t Shifts(const PreparedLine& line) {
     return static_cast<size_t>(line.Shifts());
 }
