@@ -59,11 +59,10 @@ std::vector<float> Curvatures(Points points) {
     int n = static_cast<int>(points.size());
     std::vector<float> out(kSpan, 0.0f);
     if (n - kSpan >= kSpan + 1) {
-        for (int i = kSpan; i <= n - kSpan - 1; ++i) {
-            float in = ChordAngle(points[i - kSpan], points[i]);
-            float outgoing = ChordAngle(points[i], points[i + kSpan]);
-            out.push_back(DeltaAngle(in, outgoing));
-        }
+        // The chord leaving point i is the one arriving at i + kSpan: each measured once.
+        std::vector<float> chord(static_cast<size_t>(n - kSpan));
+        for (int k = 0; k + kSpan < n; ++k) chord[k] = ChordAngle(points[k], points[k + kSpan]);
+        for (int i = kSpan; i <= n - kSpan - 1; ++i) out.push_back(DeltaAngle(chord[i - kSpan], chord[i]));
     }
     out.resize(out.size() + kSpan, 0.0f);
     return out;
