@@ -37,7 +37,8 @@ TEST(RecognizerTemplateTest, CarriesEveryGeneratedPatternAndItsThreads) {
     ASSERT_TRUE(tpl);
     auto* recognizer = engine::Instantiate(*tpl)->GetComponent<game::Recognizer>();
     ASSERT_NE(recognizer, nullptr);
-    EXPECT_GT(recognizer->numberOfThreads, 1);
+    // One: the search takes tens of microseconds, less than starting a worker thread costs.
+    EXPECT_EQ(recognizer->numberOfThreads, 1);
     std::vector<std::string> ids;
     for (const auto& p : recognizer->patterns) ids.push_back(p && p->pattern ? p->pattern->id : "?");
     // The skill shapes first, so an exact tie with an accidental shape still casts.

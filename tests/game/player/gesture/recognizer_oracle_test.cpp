@@ -85,8 +85,10 @@ GestureData One(std::vector<Vec2> points, bool closed = false) {
     return GestureData{{GestureLine{std::move(points), closed}}};
 }
 
-std::vector<Vec2> RandomStroke(Rng& rng, int kind) {
+// samples > 0: that many touch samples instead of the hand's own.
+std::vector<Vec2> RandomStroke(Rng& rng, int kind, int samples = 0) {
     Hand hand = RandomHand(rng);
+    if (samples > 0) hand.samples = samples;
     Placement at = RandomPlacement(rng, 180);
     switch (kind % 6) {
         case 0:
@@ -133,6 +135,33 @@ TEST_F(AgainstPlain, EveryShippedPattern) {
     PatternList patterns = Shipped();
     Rng rng(43);
     for (int i = 0; i < 250; ++i) Check(patterns, One(RandomStroke(rng, i)), "stroke " + std::to_string(i));
+}
+
+// Slow strokes of thousands of points, half of them as the game samples them (every joint
+// repeated, so many points lie in one place).
+TEST_F(AgainstPlain, LongStrokesAgainstEveryShippedPattern) {
+    PatternList patterns = Shipped();
+    Rng rng(46);
+    for (int i = 0; i < 120; ++i) {
+        std::vector<Vec2> stroke = RandomStroke(rng, i, rng.Int(1500, 4000));
+        if (i % 2 == 1) stroke = AsGameStroke(stroke, 2.0f);
+        Check(patterns, One(stroke), "long stroke " + std::to_string(i) + " of " + std::to_string(stroke.size()));
+    }
+}
+
+// Unscaled strokes that lie in the unit square like the patterns, so the comparison of raw
+// coordinates meets the same start-point bounds as a scaled one.
+TEST_F(AgainstPlain, UnscaledStrokesInTheUnitSquare) {
+    PatternList patterns = MixedPatterns();
+    Rng rng(47);
+    for (int i = 0; i < 200; ++i) {
+        std::vector<Vec2> stroke = RandomStroke(rng, i);
+        Vec2 low = stroke.front(), high = stroke.front();
+        for (Vec2 p : stroke) low = glm::min(low, p), high = glm::max(high, p);
+        float side = std::max(high.x - low.x, high.y - low.y) * rng.Range(1.0f, 1.5f);
+        for (Vec2& p : stroke) p = side > 0 ? (p - low) / side : Vec2(0.5f);
+        Check(patterns, One(stroke), "stroke " + std::to_string(i) + " in the unit square, unscaled", 1, false);
+    }
 }
 
 TEST_F(AgainstPlain, AwkwardStrokes) {
