@@ -133,6 +133,19 @@ void BM_RecognizeMixedStrokes(benchmark::State& state) {
 }
 BENCHMARK(BM_RecognizeMixedStrokes)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// One kind of the mixed strokes at a time: 0 loops, 1 triangles, 2 zigzags, 3 scribbles.
+void BM_RecognizeStrokesOfKind(benchmark::State& state) {
+    static const char* const kKinds[] = {"loops", "triangles", "zigzags", "scribbles"};
+    gr::Recognizer recognizer(gr::LoadGesturePatterns(kContent), 1);
+    std::vector<gr::GestureData> strokes;
+    std::vector<gr::GestureData> mixed = MixedStrokes(10);
+    for (size_t i = static_cast<size_t>(state.range(0)); i < mixed.size(); i += 4) strokes.push_back(mixed[i]);
+    size_t next = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(recognizer.Recognize(strokes[next++ % strokes.size()]));
+    state.SetLabel(kKinds[state.range(0)]);
+}
+BENCHMARK(BM_RecognizeStrokesOfKind)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // The same shapes drawn slowly: ten times the points.
 void BM_RecognizeMixedStrokesLong(benchmark::State& state) {
     RunMixed(state, 100);
