@@ -108,7 +108,8 @@ std::vector<gr::GestureData> MixedStrokes(int pointsPerSegment) {
         gr::GestureLine line;
         for (size_t k = 0; k + 1 < corners.size(); ++k) {
             for (int t = 0; t < pointsPerSegment; ++t) {
-                engine::Vec2 p = corners[k] + (corners[k + 1] - corners[k]) * (float(t) / float(pointsPerSegment));
+                engine::Vec2 p =
+                    corners[k] + (corners[k + 1] - corners[k]) * (float(t) / float(pointsPerSegment));
                 line.points.push_back(p * 200.0f + engine::Vec2(unit(), unit()) * 3.0f);
             }
         }
@@ -139,7 +140,8 @@ void BM_RecognizeStrokesOfKind(benchmark::State& state) {
     gr::Recognizer recognizer(gr::LoadGesturePatterns(kContent), 1);
     std::vector<gr::GestureData> strokes;
     std::vector<gr::GestureData> mixed = MixedStrokes(10);
-    for (size_t i = static_cast<size_t>(state.range(0)); i < mixed.size(); i += 4) strokes.push_back(mixed[i]);
+    for (size_t i = static_cast<size_t>(state.range(0)); i < mixed.size(); i += 4)
+        strokes.push_back(mixed[i]);
     size_t next = 0;
     for (auto _ : state) benchmark::DoNotOptimize(recognizer.Recognize(strokes[next++ % strokes.size()]));
     state.SetLabel(kKinds[state.range(0)]);

@@ -14,8 +14,8 @@ using engine::Vec2;
 
 constexpr int kSpan = 10;  // points either side of a chord, as in gesture_score.cpp
 constexpr float kSqrt2 = 1.4142135f;
-constexpr int kRun = 10;        // points per run of the bounds a comparison of four start points refines
-constexpr int kCoarseRun = 20;  // points per run of the first bounds of every start point
+constexpr int kRun = 10;          // points per run of the bounds a comparison of four start points refines
+constexpr int kCoarseRun = 20;    // points per run of the first bounds of every start point
 constexpr int kMaxBounded = 200;  // the bounds' error margins below hold for lines up to this long
 constexpr int kMaxRuns = kMaxBounded / kRun + 1;
 constexpr float kUsed = -std::numeric_limits<float>::infinity();  // a start point already compared
@@ -237,7 +237,8 @@ RunSums PreparedLine::LoopRuns(int length) const {
         for (int first = begin; first < end; first = RunEnd(first, end, length)) {
             int last = RunEnd(first, end, length);
             for (int s = 0; s < edgeColumns; ++s)
-                out.push_back(static_cast<float>(total[static_cast<size_t>(s + last)] - total[static_cast<size_t>(s + first)]));
+                out.push_back(static_cast<float>(total[static_cast<size_t>(s + last)] -
+                                                 total[static_cast<size_t>(s + first)]));
         }
     };
     std::vector<glm::dvec2> headings;
@@ -247,11 +248,16 @@ RunSums PreparedLine::LoopRuns(int length) const {
     }
     RunSums out;
     out.length = length;
-    fill(0, n, [&](size_t t) { return double(x[t]); }, out.x);
-    fill(0, n, [&](size_t t) { return double(y[t]); }, out.y);
-    fill(InnerBegin(), InnerEnd(n), [&](size_t t) { return headings[t].x; }, out.headX);
-    fill(InnerBegin(), InnerEnd(n), [&](size_t t) { return headings[t].y; }, out.headY);
-    fill(InnerBegin(), InnerEnd(n), [&](size_t t) { return double(curvature[t]); }, out.turn);
+    fill(
+        0, n, [&](size_t t) { return double(x[t]); }, out.x);
+    fill(
+        0, n, [&](size_t t) { return double(y[t]); }, out.y);
+    fill(
+        InnerBegin(), InnerEnd(n), [&](size_t t) { return headings[t].x; }, out.headX);
+    fill(
+        InnerBegin(), InnerEnd(n), [&](size_t t) { return headings[t].y; }, out.headY);
+    fill(
+        InnerBegin(), InnerEnd(n), [&](size_t t) { return double(curvature[t]); }, out.turn);
     return out;
 }
 
@@ -269,7 +275,9 @@ struct PreparedLine::Rests {
     // and the runs after them.
     Lanes Limit(Lanes positionSum, Lanes turnSum, Lanes angleSum, int j) const {
         size_t p = std::min(static_cast<size_t>((j + kRun - 1) / kRun), positionRuns);
-        size_t i = j <= InnerBegin() ? 0 : std::min(static_cast<size_t>((j - InnerBegin() + kRun - 1) / kRun), innerRuns);
+        size_t i = j <= InnerBegin()
+                       ? 0
+                       : std::min(static_cast<size_t>((j - InnerBegin() + kRun - 1) / kRun), innerRuns);
         const Lanes toPosition = Lanes::Set(1 / kSqrt2), toTurn = Lanes::Set(1.0f / 360),
                     toAngle = Lanes::Set(static_cast<float>(1 / (360 * kDegToRad)));
         return Bound(Lowered(positionSum + position[p] * toPosition), Lowered(turnSum + turn[i] * toTurn),
@@ -319,7 +327,8 @@ PreparedLine::Block PreparedLine::CompareBlock(const MeasuredLine& a, int first,
     for (int j = 0; j < n; ++j) {
         size_t at = static_cast<size_t>(first + j);
         const float* own = &a.wide[static_cast<size_t>(j) * 4 * kWidth];
-        Lanes dx = Lanes::Load(own) - Lanes::Load(&x[at]), dy = Lanes::Load(own + kWidth) - Lanes::Load(&y[at]);
+        Lanes dx = Lanes::Load(own) - Lanes::Load(&x[at]),
+              dy = Lanes::Load(own + kWidth) - Lanes::Load(&y[at]);
         position = position + Sqrt(dx * dx + dy * dy) / sqrt2;
         bool inner = IsInner(j, n);
         Lanes towards =
@@ -385,7 +394,8 @@ std::optional<Score> PreparedLine::Compare(const MeasuredLine& a, float bar, std
         unsigned lanes = 0;
         for (int l = 0; l < kWidth; ++l) {
             if (wanted(first + l)) lanes |= 1u << l;
-            bounds[static_cast<size_t>(first + l)] = kUsed;  // below the bar now, below it for good: the bar only rises
+            bounds[static_cast<size_t>(first + l)] =
+                kUsed;  // below the bar now, below it for good: the bar only rises
         }
         if (!lanes) return;
         Block block = CompareBlock(a, first, lanes, limit());
@@ -394,7 +404,8 @@ std::optional<Score> PreparedLine::Compare(const MeasuredLine& a, float bar, std
             Score s{block.position[l], block.curvature[l], block.angle[l]};
             int shift = first + l;
             // The first start point of equal scores stays, as in the plain search.
-            if (!best || s > *best || (s.score() == best->score() && shift < bestShift)) best = s, bestShift = shift;
+            if (!best || s > *best || (s.score() == best->score() && shift < bestShift))
+                best = s, bestShift = shift;
         }
     };
     // The most promising start point first, for a bar; then the rest in order, most of them

@@ -20,7 +20,6 @@ float BoundDirection(const DrawnLine& drawn, const PreparedLine& pattern, std::s
     return 1.0f;  // compared in full; the bounds are not read
 }
 
-
 size_t Shifts(const PreparedLine& line) {
     return static_cast<size_t>(line.Shifts());
 }
@@ -50,7 +49,8 @@ size_t BoundsSize(const PreparedPatternLine& pattern) {
 float BoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, std::span<float> bounds) {
     float forward = BoundDirection(drawn, pattern.forward, bounds.first(Shifts(pattern.forward)));
     if (!pattern.reversed) return forward;
-    return std::max(forward, BoundDirection(drawn, *pattern.reversed, bounds.subspan(Shifts(pattern.forward))));
+    return std::max(forward,
+                    BoundDirection(drawn, *pattern.reversed, bounds.subspan(Shifts(pattern.forward))));
 }
 
 std::optional<Score> CompareLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar,

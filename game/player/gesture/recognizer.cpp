@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <span>
 #include <cmath>
+#include <span>
 #include <string>
 #include <system_error>
 #include <thread>
