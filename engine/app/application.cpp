@@ -46,6 +46,7 @@ bool Application::Start() {
     sources.pollInput = [this](InputFrame& input) { PollInput(input); };
     sources.screenSize = [this] { return screenSize(); };
     frame_ = std::make_unique<StandardFrame>(Scene::Current(), std::move(sources));
+    frame_->SetTiming(timing_);
     Log::Info("platform: " + platform_->Describe());
     frame_->EnableDrawing(platform_->HasGraphics());
     if (!StartRecording()) return false;
@@ -173,6 +174,11 @@ void Application::PaceReplay() {
     if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, kLongestWait)));
 }
 
+void Application::SetFrameTiming(FrameTimes* times) {
+    timing_ = times;
+    if (frame_) frame_->SetTiming(times);
+}
+
 void Application::Frame() {
     lastDelta_ = NextFrameDelta();
     frame_->RunFrame(lastDelta_);
@@ -184,7 +190,13 @@ void Application::Frame() {
 void Application::AfterFrame() {
     float now = Time::realtimeSinceStartup();
     if (options_.probeSeconds && onProbe && now + 1e-6f >= nextProbe_) {
-        onProbe();
+        if (timing_) {
+            FrameClock::time_point start = FrameClock::now();
+            onProbe();
+            (*timing_)[FramePhase::Trace] += SecondsSince(start);
+        } else {
+            onProbe();
+        }
         nextProbe_ = now + *options_.probeSeconds;
     }
     while (nextScreenshot_ < options_.screenshots.size() && now + 1e-6f >= options_.screenshots[nextScreenshot_].atSeconds) {

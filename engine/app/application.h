@@ -43,6 +43,10 @@ public:
     // the first frame.
     void SetStartLevels(int level, int logLevel);
 
+    // From now on each Frame() overwrites *times with where its time went, the probe counted
+    // as trace; null (the default) times nothing.
+    void SetFrameTiming(FrameTimes* times);
+
     // Called every --probe seconds of real time (the game writes its probe line).
     std::function<void()> onProbe;
     // Steps of a --script file run before each frame's input; false ends the run with an error.
@@ -64,6 +68,7 @@ private:
     Options options_;
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<StandardFrame> frame_;
+    FrameTimes* timing_ = nullptr;
     InputFrame* gathering_ = nullptr;  // the frame's input while PollInput fills it
     double lastNow_ = 0;
     float nextProbe_ = 0;

@@ -1,6 +1,9 @@
 #include "engine/app/standard_frame.h"
 
+#include <algorithm>
+
 #include "engine/anim/animators.h"
+#include "engine/core/trace.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/pose_interpolation.h"
@@ -20,6 +23,15 @@ struct StandardFrame::Drawing {
     RenderList list;
 };
 
+template <class Work>
+void StandardFrame::Timed(FramePhase phase, Work&& work) {
+    FrameTimes& t = *timing_;
+    double traceBefore = t[FramePhase::Trace];
+    FrameClock::time_point start = FrameClock::now();
+    work();
+    t[phase] += std::max(0.0, SecondsSince(start) - (t[FramePhase::Trace] - traceBefore));
+}
+
 StandardFrame::StandardFrame(Scene& scene, FrameSources sources)
     : scene_(scene), sources_(std::move(sources)), loop_(scene, Hooks()) {}
 
@@ -28,14 +40,38 @@ StandardFrame::~StandardFrame() = default;
 FrameHooks StandardFrame::Hooks() {
     FrameHooks hooks;
     hooks.animateFixed = [] { Animators::TickFixed(); };
-    hooks.stepPhysics = [] {
-        Physics::Step();
-        PoseInterpolation::AfterStep();
+    hooks.stepPhysics = [this] {
+        auto step = [] {
+            Physics::Step();
+            PoseInterpolation::AfterStep();
+        };
+        if (timing_) Timed(FramePhase::Physics, step);
+        else step();
     };
     hooks.pollInput = [this] { FeedInput(); };
     hooks.updateTweens = [] { Tweens::Tick(); };
-    hooks.render = [this](float alpha) { Draw(alpha); };
+    hooks.render = [this](float alpha) {
+        if (timing_) Timed(FramePhase::Draw, [&] { Draw(alpha); });
+        else Draw(alpha);
+    };
     return hooks;
+}
+
+void StandardFrame::RunFrame(float realDelta) {
+    if (timing_) RunTimedFrame(realDelta);
+    else loop_.RunFrame(realDelta);
+}
+
+// The game logic is what the frame spent outside the other three phases.
+void StandardFrame::RunTimedFrame(float realDelta) {
+    FrameTimes& t = *timing_;
+    t = {};
+    Trace::SetTimeSink(&t[FramePhase::Trace]);
+    FrameClock::time_point start = FrameClock::now();
+    loop_.RunFrame(realDelta);
+    double total = SecondsSince(start);
+    Trace::SetTimeSink(nullptr);
+    t[FramePhase::GameLogic] = std::max(0.0, total - t[FramePhase::Physics] - t[FramePhase::Draw] - t[FramePhase::Trace]);
 }
 
 void StandardFrame::EnableDrawing(bool useGl) { drawing_ = std::make_unique<Drawing>(useGl); }

@@ -2,7 +2,8 @@
 // that drive physics, the physics step with its callbacks, and the poses kept for
 // interpolation. Each frame: the input fed to Input and to the interface's event system, the
 // tweens, and the draw with bodies shown between their last two steps. The application, the
-// sandbox and the tests' worlds all run their frames through it. Holds no game rules.
+// sandbox and the tests' worlds all run their frames through it; given a FrameTimes, it also
+// says where each frame's time went. Holds no game rules.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "engine/app/frame_loop.h"
+#include "engine/app/frame_timing.h"
 #include "engine/platform/input.h"
 #include "engine/platform/platform.h"
 
@@ -35,7 +37,10 @@ public:
     // through the null device (which builds the frame but shows nothing).
     void EnableDrawing(bool useGl);
     // Runs one frame whose real duration was realDelta seconds.
-    void RunFrame(float realDelta) { loop_.RunFrame(realDelta); }
+    void RunFrame(float realDelta);
+    // From now on each frame overwrites *times with where its time went; null (the default)
+    // times nothing. The caller keeps *times alive while it is set.
+    void SetTiming(FrameTimes* times) { timing_ = times; }
     // Saves the last drawn frame; false when nothing draws or the renderer could not save it.
     bool SaveScreenshot(const std::string& file);
 
@@ -47,11 +52,16 @@ private:
     FrameHooks Hooks();
     void FeedInput();
     void Draw(float alpha);
+    void RunTimedFrame(float realDelta);
+    // Runs work and counts its time in phase, less the trace lines written inside it.
+    template <class Work>
+    void Timed(FramePhase phase, Work&& work);
 
     Scene& scene_;
     FrameSources sources_;
     InputFrame input_;
     std::unique_ptr<Drawing> drawing_;
+    FrameTimes* timing_ = nullptr;
     FrameLoop loop_;  // last: its hooks reach the members above
 };
 

@@ -1,5 +1,6 @@
 #include "engine/core/trace.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -12,6 +13,7 @@ namespace {
 struct TraceFile {
     std::FILE* file = nullptr;
     int logSink = 0;
+    double* timeSink = nullptr;
     ~TraceFile() {
         if (file) std::fclose(file);
     }
@@ -46,9 +48,22 @@ void Trace::Close() {
 
 bool Trace::Enabled() { return T().file != nullptr; }
 
+void Trace::SetTimeSink(double* seconds) { T().timeSink = seconds; }
+
 void Trace::Write(const std::string& ev, nlohmann::json fields) {
+    if (!T().file) return;
+    double* sink = T().timeSink;
+    if (!sink) {
+        WriteLine(ev, std::move(fields));
+        return;
+    }
+    auto start = std::chrono::steady_clock::now();
+    WriteLine(ev, std::move(fields));
+    *sink += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Trace::WriteLine(const std::string& ev, nlohmann::json fields) {
     std::FILE* f = T().file;
-    if (!f) return;
     nlohmann::json line = {{"t", Time::realtimeSinceStartup()}, {"gt", Time::time()}, {"f", Time::frameCount()}, {"ev", ev}};
     if (fields.is_object()) {
         for (auto& [k, v] : fields.items()) line[k] = v;

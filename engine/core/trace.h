@@ -17,6 +17,12 @@ public:
     static bool Enabled();
     // Adds t, gt and f to the event and writes it as one line.
     static void Write(const std::string& ev, nlohmann::json fields = nlohmann::json::object());
+    // While set, the steady-clock seconds spent in Write are added to *seconds (a frame's
+    // timing); null turns it off. The lines themselves are the same either way.
+    static void SetTimeSink(double* seconds);
+
+private:
+    static void WriteLine(const std::string& ev, nlohmann::json fields);
 };
 
 }  // namespace engine
