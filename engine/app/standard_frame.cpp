@@ -66,11 +66,19 @@ void StandardFrame::RunFrame(float realDelta) {
 void StandardFrame::RunTimedFrame(float realDelta) {
     FrameTimes& t = *timing_;
     t = {};
-    Trace::SetTimeSink(&t[FramePhase::Trace]);
-    FrameClock::time_point start = FrameClock::now();
-    loop_.RunFrame(realDelta);
-    double total = SecondsSince(start);
-    Trace::SetTimeSink(nullptr);
+    // Taken back however the frame ends: an exception out of a handler must not leave the
+    // trace adding to these times.
+    struct TraceSink {
+        explicit TraceSink(double* seconds) { Trace::SetTimeSink(seconds); }
+        ~TraceSink() { Trace::SetTimeSink(nullptr); }
+    };
+    double total = 0;
+    {
+        TraceSink sink(&t[FramePhase::Trace]);
+        FrameClock::time_point start = FrameClock::now();
+        loop_.RunFrame(realDelta);
+        total = SecondsSince(start);
+    }
     t[FramePhase::GameLogic] = std::max(0.0, total - t[FramePhase::Physics] - t[FramePhase::Draw] - t[FramePhase::Trace]);
 }
 

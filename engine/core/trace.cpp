@@ -50,20 +50,22 @@ bool Trace::Enabled() { return T().file != nullptr; }
 
 void Trace::SetTimeSink(double* seconds) { T().timeSink = seconds; }
 
-void Trace::Write(const std::string& ev, nlohmann::json fields) {
-    if (!T().file) return;
-    double* sink = T().timeSink;
-    if (!sink) {
-        WriteLine(ev, std::move(fields));
-        return;
-    }
-    auto start = std::chrono::steady_clock::now();
-    WriteLine(ev, std::move(fields));
-    *sink += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+Trace::Section::Section() : sink_(T().timeSink) {
+    if (!sink_) return;
+    T().timeSink = nullptr;
+    start_ = std::chrono::steady_clock::now();
 }
 
-void Trace::WriteLine(const std::string& ev, nlohmann::json fields) {
+Trace::Section::~Section() {
+    if (!sink_) return;
+    *sink_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    T().timeSink = sink_;
+}
+
+void Trace::Write(const std::string& ev, nlohmann::json fields) {
     std::FILE* f = T().file;
+    if (!f) return;
+    Section timed;
     nlohmann::json line = {{"t", Time::realtimeSinceStartup()}, {"gt", Time::time()}, {"f", Time::frameCount()}, {"ev", ev}};
     if (fields.is_object()) {
         for (auto& [k, v] : fields.items()) line[k] = v;

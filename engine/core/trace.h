@@ -3,6 +3,7 @@
 // run keeps every line written before the kill.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -21,8 +22,19 @@ public:
     // timing); null turns it off. The lines themselves are the same either way.
     static void SetTimeSink(double* seconds);
 
-private:
-    static void WriteLine(const std::string& ev, nlohmann::json fields);
+    // While it lives, its whole time counts as trace time (building a line's fields as well as
+    // writing it); the Writes inside are not counted twice. Nothing when no sink is set.
+    class Section {
+    public:
+        Section();
+        ~Section();
+        Section(const Section&) = delete;
+        Section& operator=(const Section&) = delete;
+
+    private:
+        double* sink_;
+        std::chrono::steady_clock::time_point start_;
+    };
 };
 
 }  // namespace engine

@@ -18,6 +18,7 @@ void Send::UnregisterMsg(SendType type, const BroadcastCallBack& callback) {
 
 void Send::SendMsg(SendType type, const Args& objs) {
     if (engine::Trace::Enabled()) {
+        engine::Trace::Section traced;
         nlohmann::json args = nlohmann::json::array();
         for (const auto& a : objs) args.push_back(engine::AnyJson::ToJson(a));
         engine::Trace::Write("msg", {{"type", SendTypeName(type)}, {"args", std::move(args)}});

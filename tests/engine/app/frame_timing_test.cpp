@@ -97,6 +97,22 @@ TEST(FrameTimingTest, TimingLeavesTheTraceByteForByteTheSame) {
     EXPECT_EQ(timed, untimed);
 }
 
+TEST(FrameTimingTest, ATraceSectionCountsTheWritesInsideItOnce) {
+    TracedScene scene("section");
+    double traced = 0;
+    Trace::SetTimeSink(&traced);
+    {
+        Trace::Section building;
+        Trace::Write("inside", {{"n", 1}});
+        EXPECT_EQ(traced, 0.0) << "the write inside a section is the section's time";
+    }
+    const double afterSection = traced;
+    EXPECT_GT(afterSection, 0.0);
+    Trace::Write("after", {});
+    EXPECT_GT(traced, afterSection) << "the section gave the sink back";
+    Trace::SetTimeSink(nullptr);
+}
+
 TEST(FrameTimingTest, TheApplicationCountsItsProbeAsTrace) {
     struct Case {
         bool probe;
