@@ -2,7 +2,8 @@
 // --dt 1/60 --seed 7 --trace --probe 0.25` would: the bot presses FIGHT! and flings the fighter
 // at the nearest enemy, and once arena 1's battle is on, eight more enemies from the shipped
 // templates (every kind, the cannon standing) join its one, so ten ragdolls fight. The fighter
-// cannot be hurt and the enemies have health to spare, so the brawl lasts the whole minute.
+// cannot be hurt and the enemies have health to spare; one knocked off the floor is replaced by a
+// fresh one, so the brawl of ten lasts the whole minute.
 // Every frame builds the draw list and the renderer's plan through the null device (a headless
 // run has no GL context) and writes the trace. One iteration is the whole minute; the counters
 // give each phase's mean, 99th percentile and worst frame in milliseconds, and its 99th
@@ -101,22 +102,80 @@ bool BattleIsOn() {
            fighter->State != game::RoleState::None && !game::EnemyMgr::Instance().EnemyItemViewList().empty();
 }
 
-// Facing the fighter's start, so they walk in at once.
-void AddJoiners() {
-    game::EnemyMgr& enemies = game::EnemyMgr::Instance();
-    engine::Vec3 fighterAt = game::PlayerMgr::Instance().ItemView()->BodyTR->position();
-    for (const Joiner& j : kJoiners) {
-        engine::GameObject* marker = engine::Scene::Current().CreateObject("Joiner");
-        marker->transform().SetPosition({j.x, 0, j.z});
-        float yaw = std::atan2(fighterAt.x - j.x, fighterAt.z - j.z) * 57.29578f;
-        marker->transform().SetEulerAngles({0, yaw, 0});
-        bool walks = j.weapon != game::EnemyWeaponType::Cannon;
-        if (enemies.CreateView(j.weapon, &marker->transform(), walks)) ++enemies.CreateCount;
-    }
-    for (const auto& v : enemies.EnemyItemViewList()) v->SetBlood(kToughBlood);
-    enemies.SetTarget();
-    game::PlayerMgr::Instance().ItemView()->curBonusType = game::BonusType::Invulnerability;
+engine::Transform* Spot(float x, float z) {
+    engine::GameObject* marker = engine::Scene::Current().CreateObject("Joiner");
+    marker->transform().SetPosition({x, 0, z});
+    return &marker->transform();
 }
+
+// The nine enemies. One knocked off the floor (their only way to die here) is replaced, between
+// two frames, by a fresh one of its kind on the spot farthest from the fighter, so nine fight
+// the whole minute.
+class Squad {
+public:
+    void Join() {
+        game::EnemyMgr& enemies = game::EnemyMgr::Instance();
+        for (const auto& v : enemies.EnemyItemViewList()) members_.push_back(v.get());
+        for (game::EnemyItemView* v : members_) {
+            v->SetBlood(kToughBlood);
+            spots_.push_back(Spot(v->BodyTR->position().x, v->BodyTR->position().z));
+        }
+        for (const Joiner& j : kJoiners) {
+            spots_.push_back(Spot(j.x, j.z));
+            if (game::EnemyItemView* v = Make(j.weapon, spots_.back())) members_.push_back(v);
+        }
+        enemies.SetTarget();
+        game::PlayerMgr::Instance().ItemView()->curBonusType = game::BonusType::Invulnerability;
+    }
+
+    void ReplaceFallen() {
+        bool any = false;
+        for (game::EnemyItemView*& v : members_) {
+            if (v->State != game::RoleState::Die && v->State != game::RoleState::None) continue;
+            if (game::EnemyItemView* fresh = Make(v->weaponType, FarthestSpot())) {
+                v = fresh;
+                ++replaced;
+                any = true;
+            }
+        }
+        if (any) game::EnemyMgr::Instance().SetTarget();
+    }
+
+    int Fighting() const {
+        int n = 0;
+        for (const game::EnemyItemView* v : members_) {
+            game::RoleState s = v->State;
+            n += s == game::RoleState::Move || s == game::RoleState::DrawMove || s == game::RoleState::ATK ? 1 : 0;
+        }
+        return n;
+    }
+
+    int replaced = 0;
+
+private:
+    // Facing the fighter, so it walks in at once.
+    static game::EnemyItemView* Make(game::EnemyWeaponType weapon, engine::Transform* spot) {
+        engine::Vec3 fighterAt = game::PlayerMgr::Instance().ItemView()->BodyTR->position();
+        engine::Vec3 at = spot->position();
+        spot->SetEulerAngles({0, std::atan2(fighterAt.x - at.x, fighterAt.z - at.z) * 57.29578f, 0});
+        game::EnemyMgr& enemies = game::EnemyMgr::Instance();
+        game::EnemyItemView* v = enemies.CreateView(weapon, spot, weapon != game::EnemyWeaponType::Cannon);
+        if (!v) return nullptr;
+        ++enemies.CreateCount;
+        v->SetBlood(kToughBlood);
+        return v;
+    }
+
+    engine::Transform* FarthestSpot() const {
+        engine::Vec3 fighterAt = game::PlayerMgr::Instance().ItemView()->BodyTR->position();
+        auto distance = [&](engine::Transform* t) { return engine::math::Distance(t->position(), fighterAt); };
+        return *std::max_element(spots_.begin(), spots_.end(),
+                                 [&](engine::Transform* a, engine::Transform* b) { return distance(a) < distance(b); });
+    }
+
+    std::vector<game::EnemyItemView*> members_;
+    std::vector<engine::Transform*> spots_;
+};
 
 // Nearest rank: the smallest time no more than (1 - q) of the frames exceed.
 double Quantile(std::vector<double> v, double q) {
@@ -148,22 +207,14 @@ struct PostCounter {
     long count = 0;
 };
 
-int FightingEnemies() {
-    int n = 0;
-    for (const auto& v : game::EnemyMgr::Instance().EnemyItemViewList()) {
-        game::RoleState s = v->State;
-        n += s == game::RoleState::Move || s == game::RoleState::DrawMove || s == game::RoleState::ATK ? 1 : 0;
-    }
-    return n;
-}
-
 // The minute itself, reported into state's counters.
-void PlayMinute(benchmark::State& state, engine::Application& app) {
+void PlayMinute(benchmark::State& state, engine::Application& app, Squad& squad) {
     std::error_code ignored;
     const std::filesystem::path trace = app.options().traceFile;
     const auto traceBefore = std::filesystem::file_size(trace, ignored);
     std::vector<std::vector<double>> phaseMs(engine::kFramePhaseCount);
     std::vector<double> frameMs;
+    long fightingFrames = 0;  // enemies fighting, summed over the frames
     PostCounter blows(game::SendType::EnemyATK), hits(game::SendType::PlayerATK);
     engine::FrameTimes times;
     app.SetFrameTiming(&times);
@@ -172,6 +223,8 @@ void PlayMinute(benchmark::State& state, engine::Application& app) {
             app.Frame();
             for (int p = 0; p < engine::kFramePhaseCount; ++p) phaseMs[p].push_back(times.seconds[p] * 1e3);
             frameMs.push_back(times.Total() * 1e3);
+            fightingFrames += squad.Fighting();
+            squad.ReplaceFallen();
         }
     }
     app.SetFrameTiming(nullptr);
@@ -183,7 +236,8 @@ void PlayMinute(benchmark::State& state, engine::Application& app) {
     state.counters["fighter_hits_per_s"] = double(hits.count) / seconds;
     state.counters["trace_bytes_per_frame"] =
         double(std::filesystem::file_size(trace, ignored) - traceBefore) / double(frameMs.size());
-    state.counters["enemies_fighting"] = FightingEnemies();
+    state.counters["enemies_fighting"] = double(fightingFrames) / double(frameMs.size());
+    state.counters["enemies_replaced"] = squad.replaced;
     state.counters["bodies"] = double(engine::Physics::World().BodyCount());
     game::PlayerItemView* fighter = game::PlayerMgr::Instance().ItemView();
     state.counters["fighter_standing"] = fighter && fighter->State != game::RoleState::Die ? 1 : 0;
@@ -201,8 +255,9 @@ void BM_BattleFrameSplit(benchmark::State& state) {
             if (!BattleIsOn()) {
                 state.SkipWithError("the bot did not reach a battle");
             } else {
-                AddJoiners();
-                PlayMinute(state, app);
+                Squad squad;
+                squad.Join();
+                PlayMinute(state, app, squad);
             }
         }
         // The world goes while the application's services still exist, as in the executable.
