@@ -54,7 +54,7 @@ constexpr Phase kPhases[] = {
     {engine::FramePhase::Trace, "trace", 0.25},
 };
 
-// The eight who join arena 1's bat: every kind, in a crescent ahead of the fighter.
+// The eight who join arena 1's bat: every kind, spread over the floor around the fighter.
 struct Joiner {
     game::EnemyWeaponType weapon;
     float x, z;
