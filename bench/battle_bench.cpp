@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bullet_counters.h"
 #include "engine/app/standard_frame.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/instantiate.h"
@@ -115,6 +116,7 @@ std::unique_ptr<engine::StandardFrame> Battle() {
 
 void TearDown(benchmark::State& state) {
     state.counters["bodies"] = double(engine::Physics::World().BodyCount());
+    ffbench::CountSolverWork(*engine::Physics::World().NativeWorld(), state);
     engine::Singletons::ResetAll();
     engine::Time::Reset();
 }

@@ -7,6 +7,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+
+#include "bench/bullet_counters.h"
 #include "engine/core/log.h"
 #include "engine/core/singletons.h"
 #include "engine/physics/physics.h"
@@ -69,5 +72,65 @@ void BM_SceneStep(benchmark::State& state) {
     engine::Singletons::ResetAll();
 }
 BENCHMARK(BM_SceneStep)->Arg(1)->Arg(kFighters)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// How far the right wrist opens while the glove is driven into the floor at 100 units/s for
+// three steps: the distance between the hand's anchor and where the forearm holds it.
+float WristOpening(engine::PhysicsWorld& world, const fftest::Boxer& boxer) {
+    using fftest::BoxerParts;
+    using fftest::LowerRightArm;
+    using fftest::RightHand;
+    engine::BodyId hand = boxer.bodies[RightHand], forearm = boxer.bodies[LowerRightArm];
+    engine::Vec3 held = BoxerParts()[RightHand].pivot - BoxerParts()[LowerRightArm].pivot;
+    float widest = 0;
+    for (int i = 0; i < 25; ++i) {
+        if (i < 3) world.SetVelocity(hand, {0, -100, 0});
+        world.Step();
+        engine::Vec3 socket = world.GetPosition(forearm) + world.GetRotation(forearm) * held;
+        widest = std::max(widest, glm::distance(world.GetPosition(hand), socket));
+    }
+    return widest;
+}
+
+// One step setting: what a boxer standing 30 s shows (lowest head over its start, largest
+// drift of the root, fastest part, mean drive error), how far a fling into the floor opens its
+// wrist, and the time of one step of ten standing fighters.
+void BM_StepSettings(benchmark::State& state) {
+    engine::Log::SetStderr(false);
+    engine::PhysicsSettings settings;
+    settings.substeps = int(state.range(0));
+    settings.solverIterations = int(state.range(1));
+    {
+        engine::PhysicsWorld world(settings);
+        fftest::AddFloor(world);
+        fftest::Boxer boxer = fftest::BuildBoxer(world, {0, 0, 0});
+        fftest::StandRecord r = fftest::RunStanding(world, boxer, 30.0f);
+        state.counters["head"] = r.lowestHeadRatio;
+        state.counters["drift"] = r.maxDrift;
+        state.counters["fastest"] = r.maxSpeed;
+        state.counters["driveError"] = r.meanDriveError;
+    }
+    {
+        engine::PhysicsWorld world(settings);
+        fftest::AddFloor(world);
+        fftest::Boxer boxer = fftest::BuildBoxer(world, {0, 0, 0});
+        fftest::StepFor(world, 0.5f);
+        state.counters["wrist"] = WristOpening(world, boxer);
+    }
+    engine::PhysicsWorld world(settings);
+    fftest::AddFloor(world);
+    for (int i = 0; i < kFighters; ++i) fftest::BuildBoxer(world, {3.0f * float(i % 5), 0, 3.0f * float(i / 5)});
+    fftest::StepFor(world, 1.0f);
+    for (auto _ : state) world.Step();
+    ffbench::CountSolverWork(*world.NativeWorld(), state);
+}
+BENCHMARK(BM_StepSettings)
+    ->ArgNames({"substeps", "iterations"})
+    ->Args({1, 5})->Args({1, 10})->Args({1, 15})->Args({1, 20})->Args({1, 30})
+    ->Args({2, 5})->Args({2, 10})->Args({2, 20})->Args({4, 10})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

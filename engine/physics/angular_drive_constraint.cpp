@@ -35,36 +35,46 @@ btScalar AngularDriveConstraint::InertiaAbout(const btVector3& axis) const {
     return inv > btScalar(1e-12) ? 1 / inv : 0;
 }
 
-void AngularDriveConstraint::getInfo1(btConstraintInfo1* info) {
-    info->m_numConstraintRows = 0;
-    info->nub = 0;
-    for (int i = 0; i < 3; ++i) {
-        const JointDrive& d = DriveOf(i);
-        if (driven_[i] && (d.positionSpring > 0 || d.positionDamper > 0)) ++info->m_numConstraintRows;
-    }
+bool AngularDriveConstraint::Driven(int axis) const {
+    const JointDrive& d = DriveOf(axis);
+    return driven_[axis] && (d.positionSpring > 0 || d.positionDamper > 0);
 }
 
-void AngularDriveConstraint::getInfo2(btConstraintInfo2* info) {
+int AngularDriveConstraint::RowCount() const {
+    int rows = 0;
+    for (int i = 0; i < 3; ++i) rows += Driven(i) ? 1 : 0;
+    return rows;
+}
+
+void AngularDriveConstraint::getInfo1(btConstraintInfo1* info) {
+    info->m_numConstraintRows = RowCount();
+    info->nub = 0;
+}
+
+void AngularDriveConstraint::getInfo2(btConstraintInfo2* info) { WriteRows(info, OwnerSide::A); }
+
+void AngularDriveConstraint::WriteRows(btConstraintInfo2* info, OwnerSide owner) const {
     btScalar h = 1 / info->fps;
     btVector3 error = ErrorVector();
     btQuaternion frame = m_rbA.getCenterOfMassTransform().getRotation() * frameInA_;
     int row = 0;
     for (int i = 0; i < 3; ++i) {
-        const JointDrive& d = DriveOf(i);
-        if (!driven_[i] || !(d.positionSpring > 0 || d.positionDamper > 0)) continue;
+        if (!Driven(i)) continue;
         btVector3 axis = Axis(frame, i);
         btScalar inertia = InertiaAbout(axis);
-        DriveRow mapped = MapDrive(d, float(inertia), float(h));
-        WriteRow(info, row++, axis, mapped, error.dot(axis), inertia);
+        DriveRow mapped = MapDrive(DriveOf(i), float(inertia), float(h));
+        WriteRow(info, row++, axis, mapped, error.dot(axis), inertia, owner);
     }
 }
 
-void AngularDriveConstraint::WriteRow(btConstraintInfo2* info, int row, const btVector3& axis,
-                                      const DriveRow& drive, btScalar error, btScalar inertia) const {
+void AngularDriveConstraint::WriteRow(btConstraintInfo2* info, int row, const btVector3& axis, const DriveRow& drive,
+                                      btScalar error, btScalar inertia, OwnerSide owner) const {
     int s = row * info->rowskip;
+    btScalar* ownerAxis = owner == OwnerSide::A ? info->m_J1angularAxis : info->m_J2angularAxis;
+    btScalar* otherAxis = owner == OwnerSide::A ? info->m_J2angularAxis : info->m_J1angularAxis;
     for (int k = 0; k < 3; ++k) {
-        info->m_J1angularAxis[s + k] = axis[k];
-        info->m_J2angularAxis[s + k] = -axis[k];
+        ownerAxis[s + k] = axis[k];
+        otherAxis[s + k] = -axis[k];
     }
     if (drive.kind == DriveRow::Kind::Implicit) {
         info->m_constraintError[s] = info->fps * drive.erp * error;

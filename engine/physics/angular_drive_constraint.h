@@ -1,5 +1,6 @@
-// physics/angular_drive_constraint: a Bullet constraint of up to three angular rows that pulls
-// body A toward a target rotation relative to body B, with the rows from drive_mapping.
+// physics/angular_drive_constraint: up to three angular rows that pull body A toward a target
+// rotation relative to body B, with the rows from drive_mapping. A constraint of its own for a
+// joint with nothing else to hold; otherwise its rows go in with the joint's JointConstraint.
 // Owned by the physics world; solver thread = main thread.
 #pragma once
 
@@ -27,6 +28,12 @@ public:
     // Angle in radians between A's rotation and the one the drive pulls toward.
     btScalar ErrorAngle() const;
 
+    // Which of the constraint's bodies, as the solver sees it, is this drive's body A.
+    enum class OwnerSide { A, B };
+    int RowCount() const;
+    // Writes RowCount() rows from the first row of info.
+    void WriteRows(btConstraintInfo2* info, OwnerSide owner) const;
+
     void getInfo1(btConstraintInfo1* info) override;
     void getInfo2(btConstraintInfo2* info) override;
     void setParam(int, btScalar, int) override {}
@@ -36,8 +43,9 @@ private:
     const JointDrive& DriveOf(int axis) const { return axis == 0 ? driveX_ : driveYZ_; }
     btVector3 ErrorVector() const;  // world rotation vector from A's rotation to the target
     btScalar InertiaAbout(const btVector3& axis) const;
-    void WriteRow(btConstraintInfo2* info, int row, const btVector3& axis, const DriveRow& drive,
-                  btScalar error, btScalar inertia) const;
+    bool Driven(int axis) const;
+    void WriteRow(btConstraintInfo2* info, int row, const btVector3& axis, const DriveRow& drive, btScalar error,
+                  btScalar inertia, OwnerSide owner) const;
 
     btQuaternion target_ = btQuaternion::getIdentity();
     btQuaternion frameInA_ = btQuaternion::getIdentity();

@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet_math.h"
-#include "engine/physics/joint_limit_constraint.h"
+#include "engine/physics/joint_constraint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/physics_world_impl.h"
 
@@ -76,7 +76,7 @@ bool AnyConstrained(const ConfigurableJointDef& d) {
     return std::any_of(std::begin(all), std::end(all), [](JointMotion m) { return m != JointMotion::Free; });
 }
 
-void ApplyLimits(JointLimitConstraint& c, const ConfigurableJointDef& d) {
+void ApplyLimits(JointConstraint& c, const ConfigurableJointDef& d) {
     btVector3 lo, hi;
     JointMotion lin[] = {d.xMotion, d.yMotion, d.zMotion};
     for (int i = 0; i < 3; ++i) MotionLimits(lin[i], -d.linearLimit, d.linearLimit, lo[i], hi[i]);
@@ -107,7 +107,7 @@ void PhysicsWorld::Impl::BuildJointConstraints(uint32_t index) {
     } else {
         const ConfigurableJointDef& d = j.def;
         if (AnyConstrained(d)) {
-            auto limits = std::make_unique<JointLimitConstraint>(other, owner, SubstepLength());
+            auto limits = std::make_unique<JointConstraint>(other, owner, SubstepLength());
             ApplyLimits(*limits, d);
             j.limits = std::move(limits);
         }
@@ -122,6 +122,36 @@ void PhysicsWorld::Impl::BuildJointConstraints(uint32_t index) {
     if (j.limits && std::isfinite(j.def.breakForce)) {
         j.limits->setBreakingImpulseThreshold(std::max(0.0f, j.def.breakForce) * SubstepLength());
     }
+    LinkDrive(j);
+}
+
+// Bullet caps every row of a breakable constraint at its threshold and breaks it when any row
+// reaches it, so the drive of a joint that can break stays a constraint of its own.
+void PhysicsWorld::Impl::LinkDrive(JointRecord& j) {
+    if (j.kind != JointKind::Configurable || !j.limits) return;
+    auto& limits = static_cast<JointConstraint&>(*j.limits);
+    AngularDriveConstraint* wanted = j.drive && !std::isfinite(j.def.breakForce) ? j.drive.get() : nullptr;
+    if (limits.drive() == wanted) return;
+    bool inWorld = j.inWorld;
+    if (inWorld) SetJointInWorld(j, false);
+    limits.SetDrive(wanted);
+    if (inWorld) SetJointInWorld(j, true);
+}
+
+void PhysicsWorld::Impl::SetJointInWorld(JointRecord& j, bool in) {
+    bool noCollision = !j.def.enableCollision && j.connected != kNoIndex;
+    bool driveInLimits = j.kind == JointKind::Configurable && j.limits &&
+                         static_cast<JointConstraint&>(*j.limits).drive() != nullptr;
+    btTypedConstraint* parts[] = {j.limits.get(), driveInLimits ? nullptr : j.drive.get()};
+    for (btTypedConstraint* c : parts) {
+        if (!c) continue;
+        if (in) {
+            world->addConstraint(c, noCollision);
+        } else {
+            world->removeConstraint(c);
+        }
+    }
+    j.inWorld = in;
 }
 
 void PhysicsWorld::Impl::UpdateJointFrames(uint32_t index) {
@@ -147,18 +177,7 @@ void PhysicsWorld::Impl::SyncJoint(uint32_t index) {
     JointRecord& j = joints.At(index);
     bool want = j.alive && j.enabled && bodies.At(j.body).inWorld &&
                 (j.connected == kNoIndex || bodies.At(j.connected).inWorld);
-    if (want == j.inWorld) return;
-    bool noCollision = !j.def.enableCollision && j.connected != kNoIndex;
-    btTypedConstraint* parts[] = {j.limits.get(), j.drive.get()};
-    for (btTypedConstraint* c : parts) {
-        if (!c) continue;
-        if (want) {
-            world->addConstraint(c, noCollision);
-        } else {
-            world->removeConstraint(c);
-        }
-    }
-    j.inWorld = want;
+    if (want != j.inWorld) SetJointInWorld(j, want);
 }
 
 void PhysicsWorld::Impl::SyncJointsOf(uint32_t body) {
@@ -347,6 +366,7 @@ void PhysicsWorld::SetBreakForce(JointId id, float breakForce) {
     if (!j->limits) return;
     j->limits->setBreakingImpulseThreshold(std::isfinite(breakForce) ? std::max(0.0f, breakForce) * impl_->SubstepLength()
                                                                       : SIMD_INFINITY);
+    impl_->LinkDrive(*j);
 }
 
 }  // namespace engine

@@ -109,8 +109,10 @@ struct JointRecord {
     btTransform frameInBody;        // joint frame in the body's own frame
     btTransform frameInConnected;   // the same frame at rest, in the connected body's frame
     btQuaternion restRelative;      // connected⁻¹ · body rotation at creation (own frames)
+    // The drive's rows are solved within limits when the joint has both and cannot break;
+    // otherwise each that exists is a constraint of its own.
     std::unique_ptr<AngularDriveConstraint> drive;
-    std::unique_ptr<btGeneric6DofSpring2Constraint> limits;  // btFixedConstraint for fixed joints
+    std::unique_ptr<btGeneric6DofSpring2Constraint> limits;  // JointConstraint; btFixedConstraint for fixed joints
     bool enabled = true, inWorld = false;
 };
 
@@ -197,6 +199,8 @@ struct PhysicsWorld::Impl {
     void BuildJointConstraints(uint32_t joint);
     void UpdateJointFrames(uint32_t joint);
     void UpdateDriveTarget(JointRecord& j);
+    void LinkDrive(JointRecord& j);
+    void SetJointInWorld(JointRecord& j, bool in);
     void SyncJoint(uint32_t joint);
     void SyncJointsOf(uint32_t body);
     void DestroyJointAt(uint32_t joint);
