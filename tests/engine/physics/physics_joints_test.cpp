@@ -162,6 +162,60 @@ TEST_F(DriveTest, WeakDriveStaysStableAndSlow) {
     EXPECT_LT(world_.GetDriveError(joint), 10.0f);
 }
 
+// A joint that locks its anchor and drives its rotation: the drive holds with its own stiffness
+// (a steady torque T against spring k settles at T / k), and a break force is judged on what the
+// anchor carries, never on the drive's torque, whether it was set at creation or later.
+TEST_F(JointTest, LockedJointDrivesAndBreaksOnlyOnItsLoad) {
+    struct Case {
+        const char* name;
+        float breakAtCreation, breakLater;  // infinity: none
+        Vec3 pull;                          // N on the body while it is twisted
+        bool breaks;
+    };
+    const float none = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"unbreakable", none, none, {0, 0, 0}, false},
+        {"breakable, twisted only", 30.0f, none, {0, 0, 0}, false},
+        {"made breakable later, twisted only", none, 30.0f, {0, 0, 0}, false},
+        {"breakable and pulled", 30.0f, none, {0, 100, 0}, true},
+        {"made breakable later and pulled", none, 30.0f, {0, 100, 0}, true},
+    };
+    const float spring = kPoseSpring, torque = 50.0f;  // the drive carries 50 N·m, above 30
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld world;
+        engine::BodyDef def;
+        def.useGravity = false;
+        def.mass = 5.0f;
+        BodyId body = world.CreateBody(def);
+        world.AddCollider(body, engine::ColliderDef{});
+        ConfigurableJointDef j;
+        j.body = body;
+        j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
+        j.angularXDrive = j.angularYZDrive = Drive(spring);
+        j.breakForce = c.breakAtCreation;
+        JointId joint = world.CreateConfigurableJoint(j);
+        world.Step();
+        if (std::isfinite(c.breakLater)) world.SetBreakForce(joint, c.breakLater);
+        int breaks = 0;
+        for (int i = 0; i < 150; ++i) {
+            world.AddTorque(body, {0, torque, 0});
+            world.AddForce(body, c.pull);
+            world.Step();
+            breaks += int(world.JointBreakEvents().size());
+        }
+        EXPECT_EQ(breaks, c.breaks ? 1 : 0);
+        EXPECT_EQ(world.IsValid(joint), !c.breaks);
+        if (c.breaks) {
+            EXPECT_GT(world.GetPosition(body).y, 1.0f);  // pulled away once free
+            continue;
+        }
+        float expected = torque / spring * math::kRad2Deg;
+        EXPECT_NEAR(world.GetDriveError(joint), expected, 0.05f * expected);
+        EXPECT_LT(glm::length(world.GetPosition(body)), 0.01f);
+    }
+}
+
 TEST_F(JointTest, LockedLinearAxesKeepTheAnchorsTogether) {
     engine::BodyDef def;
     def.type = BodyType::Static;
