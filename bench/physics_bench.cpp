@@ -129,7 +129,7 @@ void BM_StepSettings(benchmark::State& state) {
 }
 BENCHMARK(BM_StepSettings)
     ->ArgNames({"substeps", "iterations"})
-    ->Args({1, 5})->Args({1, 10})->Args({1, 15})->Args({1, 20})->Args({1, 30})
+    ->Args({1, 5})->Args({1, 10})->Args({1, 12})->Args({1, 13})->Args({1, 14})->Args({1, 15})->Args({1, 20})->Args({1, 30})
     ->Args({2, 5})->Args({2, 10})->Args({2, 20})->Args({4, 10})
     ->Unit(benchmark::kMicrosecond);
 

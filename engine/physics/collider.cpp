@@ -19,6 +19,11 @@ void Collider::SetIsTrigger(bool trigger) {
     ShapeChanged();
 }
 
+void Collider::SetTriggerLayers(uint32_t layerMask) {
+    triggerLayers_ = layerMask;
+    ShapeChanged();
+}
+
 void Collider::SetFriction(float friction) {
     friction_ = friction;
     ShapeChanged();

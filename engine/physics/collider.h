@@ -17,6 +17,10 @@ public:
 
     bool isTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool trigger);
+    // A trigger that cares about a few layers need not overlap the rest (its own ragdoll, say):
+    // it pairs only with these layers, on top of the layer matrix. All by default.
+    uint32_t triggerLayers() const { return triggerLayers_; }
+    void SetTriggerLayers(uint32_t layerMask);
     float friction() const { return friction_; }
     void SetFriction(float friction);
     float bounciness() const { return bounciness_; }
@@ -40,6 +44,7 @@ private:
     friend class ScenePhysics;
 
     bool isTrigger_ = false;
+    uint32_t triggerLayers_ = ~0u;
     float friction_ = 0.6f;
     float bounciness_ = 0.0f;
 

@@ -37,9 +37,9 @@ bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCol
 void PhysicsWorld::Impl::FilterOf(const std::vector<uint32_t>& indices, int& group, int& mask) const {
     uint32_t g = 0, m = 0;
     for (uint32_t c : indices) {
-        int layer = colliders.At(c).def.layer;
-        g |= 1u << layer;
-        m |= layerMasks[layer];
+        const ColliderDef& def = colliders.At(c).def;
+        g |= 1u << def.layer;
+        m |= layerMasks[def.layer] & (def.isTrigger ? def.triggerLayers : ~0u);
     }
     group = int(g);
     mask = int(m);

@@ -74,6 +74,7 @@ struct ColliderDef {
     int direction = 1;     // capsule axis: 0 x, 1 y, 2 z
     bool isTrigger = false;
     int layer = 0;         // 0..31
+    uint32_t triggerLayers = ~0u;  // a trigger pairs only with these layers, within the matrix
     float friction = 0.6f;
     float bounciness = 0.0f;
     uint64_t userData = 0;

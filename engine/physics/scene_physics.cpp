@@ -29,7 +29,7 @@ bool Moved(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
 
 bool SameDef(const ColliderDef& a, const ColliderDef& b) {
     auto near = [](const Vec3& x, const Vec3& y) { return glm::distance(x, y) <= 1e-5f; };
-    return a.shape == b.shape && a.isTrigger == b.isTrigger && a.layer == b.layer && a.direction == b.direction &&
+    return a.shape == b.shape && a.isTrigger == b.isTrigger && a.triggerLayers == b.triggerLayers && a.layer == b.layer && a.direction == b.direction &&
            near(a.localPosition, b.localPosition) && math::Angle(a.localRotation, b.localRotation) <= kAngleTolerance &&
            near(a.center, b.center) && near(a.size, b.size) && std::abs(a.radius - b.radius) <= 1e-5f &&
            std::abs(a.height - b.height) <= 1e-5f && a.friction == b.friction && a.bounciness == b.bounciness;
@@ -136,6 +136,7 @@ ColliderDef ScenePhysics::DefFor(const Collider& c, const Placement& at, Rigidbo
         d.radius *= std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
     }
     d.isTrigger = c.isTrigger();
+    d.triggerLayers = c.triggerLayers();
     d.friction = c.friction();
     d.bounciness = c.bounciness();
     d.layer = c.gameObject().layer();

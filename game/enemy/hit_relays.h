@@ -26,6 +26,8 @@ class TriggerWeapon : public engine::Component {
 public:
     static constexpr const char* DROP_LAYER = "DropWeapon";
 
+    // The sensor's triggers pair with loose weapons only, not with the fighter's own parts.
+    void Awake() override;
     // Only colliders on "DropWeapon" are reported, with their own object (the weapon model).
     void OnTriggerEnter(engine::Collider& other) override;
 

@@ -166,6 +166,43 @@ TEST_F(ScenePhysicsTest, TriggerReportsEnterAndExitToBothSides) {
     EXPECT_NEAR(rb->velocity().x, 5.0f, 1e-3f);
 }
 
+// A sensor limited to some layers never pairs with the others, whether it is static geometry of
+// its own or a child of a body (where it is a collision object apart from the body's solids).
+TEST_F(ScenePhysicsTest, TriggerLimitedToLayersIgnoresTheRest) {
+    for (bool onBody : {false, true}) {
+        SCOPED_TRACE(onBody ? "sensor on a body" : "static sensor");
+        Scene& s = scene;
+        Vec3 at{onBody ? 50.0f : 0.0f, 0, 0};  // the two cases far apart in one world
+        GameObject* holder = s.CreateObject("Holder");
+        holder->transform().SetPosition(at);
+        if (onBody) {
+            auto* rb = holder->AddComponent<Rigidbody>();
+            rb->SetKinematic(true);
+            holder->AddComponent<BoxCollider>()->SetSize(Vec3(0.2f));
+        }
+        GameObject* sensor = s.CreateObject("Sensor", &holder->transform());
+        auto* shape = sensor->AddComponent<SphereCollider>();
+        shape->SetRadius(1.0f);
+        shape->SetIsTrigger(true);
+        shape->SetTriggerLayers(1u << 11);
+        auto* seen = sensor->AddComponent<Recorder>();
+        for (int layer : {10, 11}) {
+            GameObject* ball = s.CreateObject("Ball" + std::to_string(layer));
+            ball->SetLayer(layer);
+            ball->transform().SetPosition(at + Vec3(0.3f * float(layer - 10), 0, 0));  // both inside the sphere
+            ball->AddComponent<Rigidbody>()->SetUseGravity(false);
+            ball->AddComponent<SphereCollider>()->SetRadius(0.1f);
+        }
+        Steps(3);
+        ASSERT_EQ(seen->Count("trigger enter"), 1);
+        EXPECT_EQ(seen->First("trigger enter")->other, "Ball11");
+        // Opened to every layer at run time, it sees the other ball at the next step.
+        shape->SetTriggerLayers(~0u);
+        Steps(2);
+        EXPECT_EQ(seen->Count("trigger enter"), 2);
+    }
+}
+
 TEST_F(ScenePhysicsTest, KinematicBodyFollowsItsTransformAndPushes) {
     Floor();
     GameObject* pusher = Box("Pusher", {-2, 0.5f, 0}, Vec3(1), true);
