@@ -163,11 +163,12 @@ void SeedSave(const TempDir& dir, int level) {
 }
 
 // Arena 11's three enemies close in on the fighter together: with this seed two are within
-// reach about 4 s in, the bot draws a circle, and its whirl strikes them.
+// reach about 6 s in, the bot draws a circle, and its whirl strikes them; the skill completes
+// after the win's slow motion, past 8.5 s.
 TEST(AutoplaySkills, ACrowdMakesTheBotDrawTheCircleWhoseWhirlHits) {
     TempDir dir;
     SeedSave(dir, 11);
-    GameRun run = fftest::RunGame(Args(dir, "8"), dir.path());
+    GameRun run = fftest::RunGame(Args(dir, "10"), dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     int start = run.FindMsg("GameStart");
     ASSERT_GE(start, 0);

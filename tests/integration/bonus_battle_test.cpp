@@ -15,12 +15,14 @@ using fftest::GameRun;
 using fftest::TempDir;
 using nlohmann::json;
 
-GameRun RunWithBonus(const std::string& bonus, const std::string& seed, const TempDir& dir) {
+// The menus and the stroke take about 3 s; the run ends fightSeconds after them.
+GameRun RunWithBonus(const std::string& bonus, const std::string& seed, const TempDir& dir, int fightSeconds = 26) {
     json script = json::array({{{"wait", 1.0}}, {{"click", "Win_MainWindow/Root/boosts/Upgrade/" + bonus + "/btn"}},
                                {{"wait", 1.0}}, {{"click", "Win_MainWindow/Root/btnStart"}}, {{"wait", 1.0}},
-                               {{"drag", {{0.45, 0.5}, {0.55, 0.5}}}, {"seconds", 0.2}}, {{"wait", 26}}});
+                               {{"drag", {{0.45, 0.5}, {0.55, 0.5}}}, {"seconds", 0.2}}, {{"wait", fightSeconds}}});
     std::string path = fftest::WriteFile(dir.path(), "bonus.json", script.dump()).string();
-    return fftest::RunGame({"--headless", "--size", "750x1334", "--dt", "0.0166667", "--seed", seed, "--seconds", "29",
+    std::string seconds = std::to_string(fightSeconds + 3);
+    return fftest::RunGame({"--headless", "--size", "750x1334", "--dt", "0.0166667", "--seed", seed, "--seconds", seconds,
                             "--probe", "0.5", "--ads", "instant", "--save-dir", dir.path().string(), "--script", path},
                            dir.path());
 }
@@ -67,9 +69,10 @@ TEST(BonusBattleRun, BigGlovesAreTwiceTheSizeAndPunchFor20) {
     EXPECT_GE(drops, 1) << "a punch landed";
 }
 
+// The bat's fight lasts longer than the others: the win comes about 33 s in.
 TEST(BonusBattleRun, TheRandomWeaponIsInTheHandAndFights) {
     TempDir dir;
-    GameRun run = RunWithBonus("RandomWeapon", "2", dir);
+    GameRun run = RunWithBonus("RandomWeapon", "2", dir, 36);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     std::vector<json> fighter = Fighter(run);
     ASSERT_FALSE(fighter.empty());
