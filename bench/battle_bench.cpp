@@ -8,6 +8,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -114,12 +115,71 @@ std::unique_ptr<engine::StandardFrame> Battle() {
     return loop;
 }
 
+// The mean speed of the dynamic bodies at the end: the brawl moves them about 1 m/s; without
+// the controllers the same fighters come to stand still, which Bullet steps more cheaply.
+double MeanBodySpeed(btDiscreteDynamicsWorld& world) {
+    double sum = 0;
+    int count = 0;
+    for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
+        const btRigidBody* rb = btRigidBody::upcast(world.getCollisionObjectArray()[i]);
+        if (!rb || rb->getInvMass() == 0) continue;
+        sum += rb->getLinearVelocity().length();
+        ++count;
+    }
+    return count ? sum / count : 0;
+}
+
 void TearDown(benchmark::State& state) {
+    state.counters["meanSpeed"] = MeanBodySpeed(*engine::Physics::World().NativeWorld());
     state.counters["bodies"] = double(engine::Physics::World().BodyCount());
     ffbench::CountSolverWork(*engine::Physics::World().NativeWorld(), state);
     engine::Singletons::ResetAll();
     engine::Time::Reset();
 }
+
+// Under callgrind (--collect-atstart=no) only the measured loops are counted, not the set-up.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define FF_COUNT_FROM_HERE() CALLGRIND_TOGGLE_COLLECT
+#define FF_COUNT_TO_HERE() CALLGRIND_TOGGLE_COLLECT
+#else
+#define FF_COUNT_FROM_HERE()
+#define FF_COUNT_TO_HERE()
+#endif
+
+// Times Bullet's own simulation step (from its pre-tick to its tick callback, which is all of
+// stepSimulation but the gravity and kinematic set-up), so both benchmarks can say how much of
+// their time is Bullet's and how much the rest of the frame's.
+class BulletClock {
+public:
+    explicit BulletClock(btDiscreteDynamicsWorld& world) : world_(world) {
+        world_.setInternalTickCallback(&BulletClock::Begin, this, true);
+        world_.setInternalTickCallback(&BulletClock::End, this, false);
+    }
+    ~BulletClock() {
+        world_.setInternalTickCallback(nullptr, nullptr, true);
+        world_.setInternalTickCallback(nullptr, nullptr, false);
+    }
+    BulletClock(const BulletClock&) = delete;
+    BulletClock& operator=(const BulletClock&) = delete;
+
+    void Report(benchmark::State& state) const {
+        double perIteration = state.iterations() ? seconds_ / double(state.iterations()) : 0;
+        state.counters["bulletUs"] = perIteration * 1e6;
+    }
+
+private:
+    static BulletClock& Of(btDynamicsWorld* world) { return *static_cast<BulletClock*>(world->getWorldUserInfo()); }
+    static void Begin(btDynamicsWorld* world, btScalar) { Of(world).start_ = std::chrono::steady_clock::now(); }
+    static void End(btDynamicsWorld* world, btScalar) {
+        BulletClock& c = Of(world);
+        c.seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - c.start_).count();
+    }
+
+    btDiscreteDynamicsWorld& world_;
+    std::chrono::steady_clock::time_point start_;
+    double seconds_ = 0;
+};
 
 // Counts the enemies' blows on the fighter, to show the brawl goes on while it is measured.
 struct BlowCounter {
@@ -131,7 +191,11 @@ void BM_BattleStep(benchmark::State& state) {
     auto loop = Battle();
     BlowCounter blows;
     game::Send::RegisterMsg(game::SendType::EnemyATK, game::Listen(&blows, &BlowCounter::On));
+    BulletClock clock(*engine::Physics::World().NativeWorld());
+    FF_COUNT_FROM_HERE();
     for (auto _ : state) loop->RunFrame(engine::Time::kFixedDeltaTime);
+    FF_COUNT_TO_HERE();
+    clock.Report(state);
     game::Send::UnregisterMsg(game::SendType::EnemyATK, game::Listen(&blows, &BlowCounter::On));
     state.counters["blowsPerSecond"] = double(blows.count) / (double(state.iterations()) * engine::Time::kFixedDeltaTime);
     int flying = 0;
@@ -146,10 +210,14 @@ void BM_BattleStepRawBullet(benchmark::State& state) {
     btDiscreteDynamicsWorld* bullet = engine::Physics::World().NativeWorld();
     const engine::PhysicsSettings& s = engine::Physics::World().settings();
     btScalar h = engine::Time::kFixedDeltaTime / btScalar(s.substeps);
+    BulletClock clock(*bullet);
+    FF_COUNT_FROM_HERE();
     for (auto _ : state) {
         for (int i = 0; i < s.substeps; ++i) bullet->stepSimulation(h, 0, h);
         benchmark::ClobberMemory();
     }
+    FF_COUNT_TO_HERE();
+    clock.Report(state);
     TearDown(state);
 }
 BENCHMARK(BM_BattleStepRawBullet)->Unit(benchmark::kMicrosecond);
