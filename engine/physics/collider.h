@@ -54,6 +54,9 @@ private:
     uint64_t worldSerial_ = 0;
     ColliderDef applied_;  // what the world holds now
     bool destroyed_ = false;
+    // The nearest body at or above the collider, as of the scene's structure version nearestAt_.
+    mutable Rigidbody* nearest_ = nullptr;
+    mutable uint64_t nearestAt_ = ~uint64_t{0};
 };
 
 }  // namespace engine

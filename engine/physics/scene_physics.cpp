@@ -9,6 +9,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/layers.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 namespace {
@@ -100,11 +101,19 @@ void ScenePhysics::SyncLayers() {
 void ScenePhysics::Track(Rigidbody& body) { bodies_.emplace_back(&body); }
 
 Rigidbody* ScenePhysics::NearestBody(const Collider& collider) const {
+    // Looked up for every collider every step; the answer only changes with the hierarchy.
+    uint64_t now = collider.scene().structureVersion();
+    if (collider.nearestAt_ == now && (!collider.nearest_ || !collider.nearest_->destroyed_)) return collider.nearest_;
+    collider.nearest_ = nullptr;
     for (const Transform* t = &collider.transform(); t; t = t->parent()) {
         Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>();
-        if (rb && !rb->destroyed_) return rb;
+        if (rb && !rb->destroyed_) {
+            collider.nearest_ = rb;
+            break;
+        }
     }
-    return nullptr;
+    collider.nearestAt_ = now;
+    return collider.nearest_;
 }
 
 Placement ScenePhysics::BodyPlacement(Rigidbody& rb) {
@@ -256,8 +265,10 @@ void ScenePhysics::SyncBeforeStep() {
     std::erase_if(colliders_, [](const Ref<Collider>& r) { return !r; });
     std::erase_if(bodies_, [](const Ref<Rigidbody>& r) { return !r; });
     syncPass_ = ++syncCount_;
-    for (const Ref<Collider>& ref : std::vector<Ref<Collider>>(colliders_)) {
-        Collider* c = ref.get();
+    // By index, without a copy of the handles: a refresh may add colliders (they wait for the next
+    // step) but never removes one.
+    for (size_t i = 0, count = colliders_.size(); i < count; ++i) {
+        Collider* c = colliders_[i].get();
         if (c && c->isActiveAndEnabled()) RefreshCollider(*c);
     }
     for (const Ref<Rigidbody>& ref : bodies_) {

@@ -13,23 +13,28 @@ void GameObject::SetLayer(int layer) {
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent()) {
-        const GameObject& o = t->gameObject();
-        if (!o.activeSelf_ || o.constructing_) return false;
+    // Asked for every component several times a frame; the answer holds until the hierarchy changes.
+    uint64_t now = scene_->structureVersion();
+    if (activeAt_ != now) {
+        const Transform* parent = transform_.parent();
+        activeCached_ = activeSelf_ && !constructing_ && (!parent || parent->gameObject().activeInHierarchy());
+        activeAt_ = now;
     }
-    return true;
+    return activeCached_;
 }
 
 void GameObject::SetActive(bool active) {
     if (active == activeSelf_) return;
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    scene_->OnStructureChanged();
     OnHierarchyActivityMaybeChanged(wasActive);
 }
 
 void GameObject::SetConstructing(bool constructing) {
     bool wasActive = activeInHierarchy();
     constructing_ = constructing;
+    scene_->OnStructureChanged();
     OnHierarchyActivityMaybeChanged(wasActive);
 }
 

@@ -2,6 +2,7 @@
 // and its components. Owned by the Scene; hold a Ref<GameObject> anywhere else.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,9 @@ private:
     bool constructing_ = false;
     bool destroyQueued_ = false;
     bool dontDestroyOnLoad_ = false;
+    // activeInHierarchy as of the scene's structure version activeAt_.
+    mutable bool activeCached_ = false;
+    mutable uint64_t activeAt_ = ~uint64_t{0};
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -82,13 +82,16 @@ void Scene::DestroyImmediate(GameObject* object) {
 void Scene::DestroyNow(GameObject* object) {
     if (!object || !objects_.count(object)) return;
     object->destroyQueued_ = true;
+    OnStructureChanged();
     if (object->activeInHierarchy()) object->RunDeactivation();
     // Children first, as they entered after their parent.
     auto children = object->transform().children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyNow(&(*it)->gameObject());
+    OnStructureChanged();
     for (auto& c : object->components_) {
         if (!c->destroying_) {
             c->destroying_ = true;
+            OnStructureChanged();
             routines_.StopAll(c.get());
             c->OnDestroy();
         }
@@ -99,6 +102,7 @@ void Scene::DestroyNow(GameObject* object) {
     }
     object->components_.clear();
     object->transform().DetachForDestroy();
+    OnStructureChanged();
     OnRootChanged(object, false);
     object->Invalidate();
     auto node = objects_.extract(object);
@@ -112,6 +116,7 @@ void Scene::DestroyComponentNow(Component* c) {
     GameObject& o = c->gameObject();
     o.DisableComponent(*c);
     c->destroying_ = true;
+    OnStructureChanged();
     routines_.StopAll(c);
     c->OnDestroy();
     c->Invalidate();
@@ -121,6 +126,7 @@ void Scene::DestroyComponentNow(Component* c) {
         deadComponents_.push_back(std::move(*it));
         list.erase(it);
     }
+    OnStructureChanged();
     compactPending_ = true;
 }
 
@@ -189,6 +195,7 @@ void Scene::FlushDestroyed() {
     }
     if (compactPending_) {
         std::erase_if(components_, [](Component* c) { return c->destroying_; });
+        ++componentsVersion_;
         compactPending_ = false;
     }
     deadComponents_.clear();

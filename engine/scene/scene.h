@@ -2,9 +2,11 @@
 // deferred destruction and routines. Depends on core and routine. Never draws or simulates.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -58,7 +60,15 @@ public:
     void ForEachComponent(const std::function<void(Component&)>& visit) const;
 
     // Scene bookkeeping used by GameObject.
-    void RegisterComponent(Component* c) { components_.push_back(c); }
+    void RegisterComponent(Component* c) {
+        components_.push_back(c);
+        ++componentsVersion_;
+        OnStructureChanged();
+    }
+    // Changes whenever a component joins or leaves, or an object's parent or activity changes, so
+    // answers read off the hierarchy (an object's activity, a collider's body) can be kept until then.
+    uint64_t structureVersion() const { return structureVersion_; }
+    void OnStructureChanged() { ++structureVersion_; }
     void OnRootChanged(GameObject* object, bool isRoot);
     int RootIndex(const GameObject* object) const;
 
@@ -67,6 +77,14 @@ private:
     void DestroyComponentNow(Component* c);
     template <class F>
     void ForEachActive(F&& f);
+    // The components that are a T, in creation order, found once per change of the component list.
+    template <class T>
+    const std::vector<std::pair<Component*, void*>>& ComponentsOfType() const;
+
+    struct TypeList {
+        uint64_t version = ~uint64_t{0};
+        std::vector<std::pair<Component*, void*>> items;  // the component and its T
+    };
 
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     // Destroyed this frame; freed at its end so raw pointers held during the frame stay valid.
@@ -78,15 +96,30 @@ private:
     std::vector<Ref<Component>> pendingComponents_;
     RoutineScheduler routines_;
     bool compactPending_ = false;
+    uint64_t componentsVersion_ = 0;
+    uint64_t structureVersion_ = 0;
+    mutable std::unordered_map<std::type_index, TypeList> byType_;
 };
 
 template <class T>
-T* Scene::FindObjectOfType(bool includeInactive) const {
-    for (Component* c : components_) {
-        if (!c || c->destroying_) continue;
-        if (auto* t = dynamic_cast<T*>(c)) {
-            if (includeInactive || c->isActiveAndEnabled()) return t;
+const std::vector<std::pair<Component*, void*>>& Scene::ComponentsOfType() const {
+    TypeList& list = byType_[std::type_index(typeid(T))];
+    if (list.version != componentsVersion_) {
+        list.items.clear();
+        for (Component* c : components_) {
+            if (!c) continue;
+            if (T* t = dynamic_cast<T*>(c)) list.items.emplace_back(c, static_cast<void*>(t));
         }
+        list.version = componentsVersion_;
+    }
+    return list.items;
+}
+
+template <class T>
+T* Scene::FindObjectOfType(bool includeInactive) const {
+    for (const auto& [c, t] : ComponentsOfType<T>()) {
+        if (c->destroying_) continue;
+        if (includeInactive || c->isActiveAndEnabled()) return static_cast<T*>(t);
     }
     return nullptr;
 }
@@ -94,11 +127,9 @@ T* Scene::FindObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (Component* c : components_) {
-        if (!c || c->destroying_) continue;
-        if (auto* t = dynamic_cast<T*>(c)) {
-            if (includeInactive || c->isActiveAndEnabled()) out.push_back(t);
-        }
+    for (const auto& [c, t] : ComponentsOfType<T>()) {
+        if (c->destroying_) continue;
+        if (includeInactive || c->isActiveAndEnabled()) out.push_back(static_cast<T*>(t));
     }
     return out;
 }

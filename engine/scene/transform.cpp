@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 
@@ -57,6 +58,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    owner_->scene().OnStructureChanged();
     MarkWorldStale();
 }
 
@@ -70,6 +72,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
+    owner_->scene().OnStructureChanged();
+    if (parent && &parent->owner_->scene() != &owner_->scene()) parent->owner_->scene().OnStructureChanged();
     MarkWorldStale();
     if (worldPositionStays) {
         SetPosition(p);
