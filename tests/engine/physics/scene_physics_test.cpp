@@ -415,5 +415,25 @@ TEST_F(ScenePhysicsTest, NestedBoxerOfComponentsStandsAndTurns) {
     EXPECT_GT(head.position().y, 0.85f * start);
 }
 
+TEST_F(ScenePhysicsTest, ColliderMovedToAnotherBodyBetweenStepsJoinsIt) {
+    GameObject* left = Box("Left", {-3, 5, 0}, Vec3(1), true);
+    GameObject* right = Box("Right", {3, 5, 0}, Vec3(1), true);
+    GameObject* lid = Box("Lid", {-3, 6, 0}, Vec3(0.5f), false, &left->transform());
+    auto* box = lid->GetComponent<BoxCollider>();
+    Steps(2);
+    ASSERT_EQ(box->attachedRigidbody(), left->GetComponent<Rigidbody>());
+    lid->transform().SetParent(&right->transform(), false);
+    Steps(1);
+    EXPECT_EQ(box->attachedRigidbody(), right->GetComponent<Rigidbody>());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(lid->transform().position() + Vec3(0, 5, 0), {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_EQ(hit.rigidbody, right->GetComponent<Rigidbody>());
+    // And a body put on the collider's own object takes it from the one above.
+    auto* own = lid->AddComponent<Rigidbody>();
+    Steps(1);
+    EXPECT_EQ(box->attachedRigidbody(), own);
+}
+
 }  // namespace
 }  // namespace engine

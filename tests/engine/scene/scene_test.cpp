@@ -246,5 +246,61 @@ TEST_F(SceneTest, RoutinesStopWhenHostObjectIsDeactivated) {
     EXPECT_EQ(scene.routines().RunningCount(), 0u);
 }
 
+// Activity and the per-type lists are kept between changes: each case asks first (so the answer
+// is remembered), changes the hierarchy, and asks again.
+TEST_F(SceneTest, ActivityFollowsEveryHierarchyChangeAfterItWasAsked) {
+    struct Case {
+        const char* name;
+        void (*change)(GameObject& grandparent, GameObject& parent, GameObject& child, GameObject& off);
+        bool childActive;
+    };
+    const Case cases[] = {
+        {"grandparent off", [](GameObject& g, GameObject&, GameObject&, GameObject&) { g.SetActive(false); }, false},
+        {"parent off and on", [](GameObject&, GameObject& p, GameObject&, GameObject&) { p.SetActive(false); p.SetActive(true); }, true},
+        {"moved under an inactive object", [](GameObject&, GameObject&, GameObject& c, GameObject& off) { c.transform().SetParent(&off.transform()); }, false},
+        {"parent moved under an inactive object", [](GameObject&, GameObject& p, GameObject&, GameObject& off) { p.transform().SetParent(&off.transform()); }, false},
+        {"parent under construction", [](GameObject&, GameObject& p, GameObject&, GameObject&) { p.SetConstructing(true); }, false},
+        {"grandparent off, child taken to the root", [](GameObject& g, GameObject&, GameObject& c, GameObject&) {
+             g.SetActive(false);
+             c.transform().SetParent(nullptr);
+         }, true},
+    };
+    for (const Case& k : cases) {
+        Scene local;
+        GameObject* grandparent = local.CreateObject("g");
+        GameObject* parent = local.CreateObject("p", &grandparent->transform());
+        GameObject* child = local.CreateObject("c", &parent->transform());
+        GameObject* off = local.CreateObject("off");
+        off->SetActive(false);
+        ASSERT_TRUE(child->activeInHierarchy()) << k.name;
+        k.change(*grandparent, *parent, *child, *off);
+        EXPECT_EQ(child->activeInHierarchy(), k.childActive) << k.name;
+    }
+}
+
+struct LoudJournal : Journal {
+    using Journal::Journal;
+};
+
+TEST_F(SceneTest, FindObjectsOfTypeSeesComponentsComeAndGoAfterItWasAsked) {
+    GameObject* a = scene.CreateObject("a");
+    auto* first = a->AddComponent<Journal>(&log, "first");
+    EXPECT_EQ(scene.FindObjectsOfType<Journal>(), std::vector<Journal*>{first});
+    GameObject* b = scene.CreateObject("b");
+    auto* loud = b->AddComponent<LoudJournal>(&log, "loud");
+    EXPECT_EQ(scene.FindObjectsOfType<Journal>(), (std::vector<Journal*>{first, loud})) << "a subclass counts, in creation order";
+    EXPECT_EQ(scene.FindObjectsOfType<LoudJournal>(), std::vector<LoudJournal*>{loud});
+    b->SetActive(false);
+    EXPECT_EQ(scene.FindObjectsOfType<Journal>(), std::vector<Journal*>{first});
+    EXPECT_EQ(scene.FindObjectsOfType<Journal>(true), (std::vector<Journal*>{first, loud}));
+    scene.Destroy(first);
+    scene.FlushDestroyed();
+    EXPECT_EQ(scene.FindObjectOfType<Journal>(true), loud);
+    scene.DestroyImmediate(b);
+    EXPECT_EQ(scene.FindObjectOfType<Journal>(true), nullptr) << "gone at once, before the frame's end";
+    scene.FlushDestroyed();
+    EXPECT_TRUE(scene.FindObjectsOfType<Journal>(true).empty());
+}
+
 }  // namespace
 }  // namespace engine
