@@ -121,12 +121,10 @@ void APRController::SetDrive(int part, const engine::JointDrive& drive) {
 
 void APRController::Update() {
     if (useControls) APRInputMode::EachFrame(*this);
-    if (balanced && useStepPrediction) {
-        StepPrediction();
-        ComputeCenterOfMass();
-    }
+    if (balanced && useStepPrediction) StepPrediction();
     if (!useStepPrediction && !WalkForward && !WalkBackward) ResetWalkCycle();
     GroundCheck();
+    // Once a frame is enough: no body moves between the prediction and here.
     ComputeCenterOfMass();
 }
 
