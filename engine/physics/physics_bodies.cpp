@@ -269,6 +269,18 @@ Quat PhysicsWorld::GetRotation(BodyId id) const {
     return b ? FromBt(impl_->ObjectPose(*b).getRotation()) : math::Identity();
 }
 
+void PhysicsWorld::GetPose(BodyId id, Vec3& position, Quat& rotation) const {
+    auto* b = impl_->bodies.Get(id);
+    if (!b) {
+        position = Vec3(0);
+        rotation = math::Identity();
+        return;
+    }
+    btTransform pose = impl_->ObjectPose(*b);
+    position = FromBt(pose.getOrigin());
+    rotation = FromBt(pose.getRotation());
+}
+
 Vec3 PhysicsWorld::GetWorldCenterOfMass(BodyId id) const {
     auto* b = impl_->bodies.Get(id);
     return b ? FromBt(b->rb->getCenterOfMassPosition()) : Vec3(0);

@@ -70,6 +70,8 @@ public:
 
     Vec3 GetPosition(BodyId body) const;
     Quat GetRotation(BodyId body) const;
+    // Both at once (one conversion from Bullet's frame instead of two); the same values.
+    void GetPose(BodyId body, Vec3& position, Quat& rotation) const;
     Vec3 GetWorldCenterOfMass(BodyId body) const;
     // Teleports the body (keeps its velocity).
     void SetPose(BodyId body, const Vec3& position, const Quat& rotation);

@@ -288,29 +288,45 @@ void ScenePhysics::SyncBeforeStep() {
 
 void ScenePhysics::WriteBack() {
     // Parents first: writing a parent's pose moves its children's transforms with it.
-    std::vector<std::pair<int, Rigidbody*>> order;
+    std::vector<WriteEntry>& order = writeOrder_;
+    order.clear();
     for (const Ref<Rigidbody>& ref : bodies_) {
         Rigidbody* rb = ref.get();
         if (!rb || rb->bodyId().IsNull() || !world_.IsBodyEnabled(rb->body_)) continue;
         if (rb->isKinematic_ && !rb->hasMoveTarget_) continue;
-        order.emplace_back(Depth(rb->transform()), rb);
+        order.push_back({Depth(rb->transform()), rb, {}});
     }
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::unordered_map<const Transform*, Placement> written;
-    for (auto& [depth, rb] : order) {
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.depth < b.depth; });
+    // A written parent is one level up, so it is looked for among the previous depth's entries
+    // (the last one written wins, should two bodies share a transform).
+    size_t levelStart = 0, previousStart = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        WriteEntry& e = order[i];
+        if (i > 0 && e.depth != order[i - 1].depth) {
+            previousStart = order[i - 1].depth == e.depth - 1 ? levelStart : i;
+            levelStart = i;
+        }
+        Rigidbody* rb = e.body;
         Transform& t = rb->transform();
         Placement parent;
         if (const Transform* up = t.parent()) {
-            auto it = written.find(up);
-            parent = it != written.end() ? it->second : PlacementOf(*up);
+            const WriteEntry* found = nullptr;
+            for (size_t j = levelStart; j-- > previousStart;) {
+                if (&order[j].body->transform() == up) {
+                    found = &order[j];
+                    break;
+                }
+            }
+            parent = found ? found->written : PlacementOf(*up);
         }
-        Vec3 p = world_.GetPosition(rb->body_);
-        Quat q = world_.GetRotation(rb->body_);
+        Vec3 p;
+        Quat q;
+        world_.GetPose(rb->body_, p, q);
         Vec3 local = glm::inverse(parent.rotation) * (p - parent.position);
         Vec3 s = parent.scale;
         t.SetLocalPosition({s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0});
         t.SetLocalRotation(glm::inverse(parent.rotation) * q);
-        written[&t] = Placement{p, q, parent.scale * t.localScale()};
+        e.written = Placement{p, q, parent.scale * t.localScale()};
         rb->writtenPosition_ = p;
         rb->writtenRotation_ = q;
         rb->hasMoveTarget_ = false;

@@ -71,6 +71,12 @@ private:
     uint64_t syncCount_ = 0;
     std::array<uint32_t, 32> layerMasks_{};
     std::vector<Ref<Rigidbody>> bodies_;
+    struct WriteEntry {
+        int depth;
+        Rigidbody* body;
+        Placement written;  // the pose written this step, for its children
+    };
+    std::vector<WriteEntry> writeOrder_;  // kept between steps for its capacity
     std::vector<Ref<Collider>> colliders_;
     std::unordered_map<uint64_t, Ref<Collider>> colliderOf_;
     std::unordered_map<uint64_t, Ref<Joint>> jointOf_;
