@@ -52,9 +52,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions only note that the class has none, so the scene stops calling them.
+    virtual void FixedUpdate() { noFixedUpdate_ = true; }
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -75,6 +76,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool started_ = false;
     bool destroying_ = false;
+    bool noFixedUpdate_ = false, noUpdate_ = false, noLateUpdate_ = false;
 };
 
 }  // namespace engine

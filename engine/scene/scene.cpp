@@ -141,14 +141,47 @@ void Scene::UnloadObjects() {
     }
 }
 
-template <class F>
-void Scene::ForEachActive(F&& f) {
-    // Components added during the walk wait for the next frame.
-    size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && !c->destroying_ && c->enabled_ && c->awoken_ && c->owner_->activeInHierarchy()) f(*c);
+bool Scene::Skips(const Component& c, Pass pass) {
+    switch (pass) {
+        case kFixedUpdatePass: return c.noFixedUpdate_;
+        case kUpdatePass: return c.noUpdate_;
+        default: return c.noLateUpdate_;
     }
+}
+
+template <class F>
+void Scene::ForEachActive(Pass pass, F&& f) {
+    auto runs = [](Component* c) {
+        return c && !c->destroying_ && c->enabled_ && c->awoken_ && c->owner_->activeInHierarchy();
+    };
+    PassList& list = passes_[pass];
+    if (list.walking) {
+        // A pass run from inside itself: the plain walk, leaving the outer walk's list alone.
+        size_t count = components_.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (runs(components_[i])) f(*components_[i]);
+        }
+        return;
+    }
+    if (list.version != componentsVersion_) {
+        list.items.clear();
+        for (Component* c : components_) {
+            if (c && !Skips(*c, pass)) list.items.push_back(c);
+        }
+        list.version = componentsVersion_;
+    }
+    // Components added during the walk wait for the next frame.
+    list.walking = true;
+    bool pruned = false;
+    size_t count = list.items.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = list.items[i];
+        if (!runs(c)) continue;
+        f(*c);
+        pruned = pruned || Skips(*c, pass);
+    }
+    list.walking = false;
+    if (pruned) std::erase_if(list.items, [pass](Component* c) { return Skips(*c, pass); });
 }
 
 namespace {
@@ -162,19 +195,19 @@ bool EnsureStarted(Component& c, bool& started) {
 }  // namespace
 
 void Scene::RunFixedUpdate() {
-    ForEachActive([](Component& c) {
+    ForEachActive(kFixedUpdatePass, [](Component& c) {
         if (EnsureStarted(c, c.started_)) c.FixedUpdate();
     });
 }
 
 void Scene::RunUpdate() {
-    ForEachActive([](Component& c) {
+    ForEachActive(kUpdatePass, [](Component& c) {
         if (EnsureStarted(c, c.started_)) c.Update();
     });
 }
 
 void Scene::RunLateUpdate() {
-    ForEachActive([](Component& c) {
+    ForEachActive(kLateUpdatePass, [](Component& c) {
         if (c.started_) c.LateUpdate();
     });
 }

@@ -75,8 +75,16 @@ public:
 private:
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* c);
+    // The per-frame and per-step passes walk only the components whose class has that callback.
+    enum Pass { kFixedUpdatePass, kUpdatePass, kLateUpdatePass, kPassCount };
+    struct PassList {
+        uint64_t version = ~uint64_t{0};
+        std::vector<Component*> items;  // creation order
+        bool walking = false;
+    };
+    static bool Skips(const Component& c, Pass pass);
     template <class F>
-    void ForEachActive(F&& f);
+    void ForEachActive(Pass pass, F&& f);
     // The components that are a T, in creation order, found once per change of the component list.
     template <class T>
     const std::vector<std::pair<Component*, void*>>& ComponentsOfType() const;
@@ -99,6 +107,7 @@ private:
     uint64_t componentsVersion_ = 0;
     uint64_t structureVersion_ = 0;
     mutable std::unordered_map<std::type_index, TypeList> byType_;
+    PassList passes_[kPassCount];
 };
 
 template <class T>
