@@ -302,5 +302,29 @@ TEST_F(SceneTest, FindObjectsOfTypeSeesComponentsComeAndGoAfterItWasAsked) {
     EXPECT_TRUE(scene.FindObjectsOfType<Journal>(true).empty());
 }
 
+// Only LateUpdate of the per-frame callbacks; everything else is the base's.
+struct LateOnly : Component {
+    explicit LateOnly(std::vector<std::string>* log) : log_(log) {}
+    void Start() override { log_->push_back("late:Start"); }
+    void LateUpdate() override { log_->push_back("late:LateUpdate"); }
+    std::vector<std::string>* log_;
+};
+
+TEST_F(SceneTest, PassesKeepCallingEveryComponentThatHasTheCallback) {
+    GameObject* go = scene.CreateObject("a");
+    go->AddComponent<LateOnly>(&log);
+    go->AddComponent<Journal>(&log, "j");
+    for (int frame = 0; frame < 3; ++frame) {
+        scene.RunFixedUpdate();
+        scene.RunUpdate();
+        scene.RunLateUpdate();
+        if (frame == 1) scene.CreateObject("b")->AddComponent<Journal>(&log, "k");
+    }
+    std::vector<std::string> want = {"j:Awake", "j:OnEnable", "late:Start", "j:Start", "j:Update", "late:LateUpdate",
+                                     "j:Update", "late:LateUpdate", "k:Awake", "k:OnEnable",
+                                     "k:Start", "j:Update", "k:Update", "late:LateUpdate"};
+    EXPECT_EQ(log, want);
+}
+
 }  // namespace
 }  // namespace engine
