@@ -31,6 +31,16 @@
 #include "game/player/player_mgr.h"
 #include "game/projectile/bullet_mgr.h"
 
+// Under callgrind (--collect-atstart=no) only the measured loops are counted, not the set-up.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define FF_COUNT_FROM_HERE() CALLGRIND_TOGGLE_COLLECT
+#define FF_COUNT_TO_HERE() CALLGRIND_TOGGLE_COLLECT
+#else
+#define FF_COUNT_FROM_HERE()
+#define FF_COUNT_TO_HERE()
+#endif
+
 namespace {
 
 constexpr int kEnemies = 9;
@@ -136,16 +146,6 @@ void TearDown(benchmark::State& state) {
     engine::Singletons::ResetAll();
     engine::Time::Reset();
 }
-
-// Under callgrind (--collect-atstart=no) only the measured loops are counted, not the set-up.
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define FF_COUNT_FROM_HERE() CALLGRIND_TOGGLE_COLLECT
-#define FF_COUNT_TO_HERE() CALLGRIND_TOGGLE_COLLECT
-#else
-#define FF_COUNT_FROM_HERE()
-#define FF_COUNT_TO_HERE()
-#endif
 
 // Times Bullet's own simulation step (from its pre-tick to its tick callback, which is all of
 // stepSimulation but the gravity and kinematic set-up), so both benchmarks can say how much of
