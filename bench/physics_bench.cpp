@@ -95,9 +95,21 @@ float WristOpening(engine::PhysicsWorld& world, const fftest::Boxer& boxer) {
     return widest;
 }
 
+// How fast the right glove still moves one step after a blow knocks it forward at 228.6 m/s
+// (what an enemy's fist, 80 N·s on what it strikes, gives the shipped fighter's 0.35 kg glove;
+// the boxer's glove is heavier, so its arm has more to absorb). A second blow landing on that
+// glove a frame later adds to what is left.
+float GloveAfterBlow(engine::PhysicsWorld& world, const fftest::Boxer& boxer) {
+    engine::BodyId hand = boxer.bodies[fftest::RightHand];
+    world.SetVelocity(hand, {0, 0, 228.6f});
+    world.Step();
+    return glm::length(world.GetVelocity(hand));
+}
+
 // One step setting: what a boxer standing 30 s shows (lowest head over its start, largest
 // drift of the root, fastest part, mean drive error), how far a fling into the floor opens its
-// wrist, and the time of one step of ten standing fighters.
+// wrist, what a blow leaves in its glove a step later, and the time of one step of ten
+// standing fighters.
 void BM_StepSettings(benchmark::State& state) {
     engine::Log::SetStderr(false);
     engine::PhysicsSettings settings;
@@ -119,6 +131,13 @@ void BM_StepSettings(benchmark::State& state) {
         fftest::Boxer boxer = fftest::BuildBoxer(world, {0, 0, 0});
         fftest::StepFor(world, 0.5f);
         state.counters["wrist"] = WristOpening(world, boxer);
+    }
+    {
+        engine::PhysicsWorld world(settings);
+        fftest::AddFloor(world);
+        fftest::Boxer boxer = fftest::BuildBoxer(world, {0, 0, 0});
+        fftest::StepFor(world, 0.5f);
+        state.counters["afterBlow"] = GloveAfterBlow(world, boxer);
     }
     engine::PhysicsWorld world(settings);
     fftest::AddFloor(world);
