@@ -64,6 +64,10 @@ inline Lanes Where(Mask m, Lanes value) {
 inline Lanes Min(Lanes a, Lanes b) {
     return {_mm_min_ps(a.v, b.v)};
 }
+// a where a > b, else b (as a > b ? a : b).
+inline Lanes Max(Lanes a, Lanes b) {
+    return {_mm_max_ps(a.v, b.v)};
+}
 #else
 struct Lanes {
     std::array<float, kWidth> v;
@@ -127,6 +131,9 @@ inline Lanes Where(Mask m, Lanes value) {
 }
 inline Lanes Min(Lanes a, Lanes b) {
     return Each(a, b, [](float x, float y) { return x < y ? x : y; });
+}
+inline Lanes Max(Lanes a, Lanes b) {
+    return Each(a, b, [](float x, float y) { return x > y ? x : y; });
 }
 #endif
 

@@ -60,8 +60,19 @@ inline Lanes AngleTerm(Lanes from, Lanes to) {
 }
 
 inline Lanes Lowered(Lanes bound) {
-    Lanes zero = Lanes::Set(0), lowered = bound - Lanes::Set(kSlack);
-    return Select(lowered < zero, zero, lowered) * Lanes::Set(kShrink);
+    return Max(bound - Lanes::Set(kSlack), Lanes::Set(0)) * Lanes::Set(kShrink);
+}
+
+// Score::score() of the lowered distances, or more: no clamp that could only lower it (the
+// distances are not negative, and a bound above 1 is still a bound) and a product by a float
+// just under 1/50 for the division. Each float operation rounds monotonically, so with the
+// lowered distances no larger than the score's own sums, this is no lower than the score.
+static_assert(1.0f / 50 < 1.0 / 50, "the bound divides by a little less than the score does");
+inline Lanes LoweredBound(Lanes position, Lanes curvature, Lanes angle) {
+    const Lanes zero = Lanes::Set(0), one = Lanes::Set(1), perDistance = Lanes::Set(1.0f / 50);
+    auto closeness = [&](Lanes d) { return Max(one - Lowered(d) * perDistance, zero); };
+    Lanes sum = Lanes::Set(4) * closeness(position) + closeness(curvature) + closeness(angle);
+    return sum / Lanes::Set(6);
 }
 
 size_t Wrap(int k, int n) {
@@ -106,6 +117,8 @@ RunSums DrawnRuns(Points points, const std::vector<float>& curvature, int length
     RunSums out;
     out.length = length;
     int n = static_cast<int>(points.size());
+    size_t runs = static_cast<size_t>(n / length + 1) * kWidth;
+    for (auto* sums : {&out.x, &out.y, &out.headX, &out.headY, &out.turn}) sums->reserve(runs);
     for (int begin = 0; begin < n; begin = RunEnd(begin, n, length)) {
         glm::dvec2 sum(0);
         for (int j = begin; j < RunEnd(begin, n, length); ++j) sum += glm::dvec2(points[j]);
@@ -161,18 +174,23 @@ void ForEachRun(const RunSums& drawn, const RunSums& loop, size_t columns, int f
 inline Lanes RunBound(Lanes position, Lanes heading, Lanes turn) {
     const Lanes toPosition = Lanes::Set(1 / kSqrt2), toTurn = Lanes::Set(1.0f / 360),
                 toAngle = Lanes::Set(static_cast<float>(1 / (360 * kDegToRad)));
-    return Bound(Lowered(position * toPosition), Lowered(turn * toTurn), Lowered(heading * toAngle));
+    return LoweredBound(position * toPosition, turn * toTurn, heading * toAngle);
 }
 
 }  // namespace
 
-MeasuredLine::MeasuredLine(Points points) : direction(Directions(points)), curvature(Curvatures(points)) {
-    for (Vec2 p : points) {
-        x.push_back(p.x);
-        y.push_back(p.y);
-    }
+MeasuredLine::MeasuredLine(Points points)
+    : x(points.size()),
+      y(points.size()),
+      direction(Directions(points)),
+      curvature(Curvatures(points)),
+      wide(points.size() * 4 * kWidth) {
     for (size_t j = 0; j < points.size(); ++j) {
-        for (float value : {x[j], y[j], direction[j], curvature[j]}) wide.insert(wide.end(), kWidth, value);
+        x[j] = points[j].x;
+        y[j] = points[j].y;
+        float* own = &wide[j * 4 * kWidth];
+        const float values[4] = {x[j], y[j], direction[j], curvature[j]};
+        for (int v = 0; v < 4; ++v) Lanes::Set(values[v]).Store(own + v * kWidth);
     }
     if (!BoundableLine(points)) return;
     fine = DrawnRuns(points, curvature, kRun);
@@ -280,8 +298,8 @@ struct PreparedLine::Rests {
                        : std::min(static_cast<size_t>((j - InnerBegin() + kRun - 1) / kRun), innerRuns);
         const Lanes toPosition = Lanes::Set(1 / kSqrt2), toTurn = Lanes::Set(1.0f / 360),
                     toAngle = Lanes::Set(static_cast<float>(1 / (360 * kDegToRad)));
-        return Bound(Lowered(positionSum + position[p] * toPosition), Lowered(turnSum + turn[i] * toTurn),
-                     Lowered(angleSum + heading[i] * toAngle));
+        return LoweredBound(positionSum + position[p] * toPosition, turnSum + turn[i] * toTurn,
+                            angleSum + heading[i] * toAngle);
     }
 };
 
