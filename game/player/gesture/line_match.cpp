@@ -313,12 +313,18 @@ void PreparedLine::RestsAt(const MeasuredLine& a, int first, Rests& out) const {
                [&](size_t r, int kind, Lanes term) { rest[kind][r] = rest[kind][r + 1] + term; });
 }
 
-void PreparedLine::BoundAt(const MeasuredLine& a, int first, float* out) const {
-    Lanes sums[3] = {Lanes::Set(0), Lanes::Set(0), Lanes::Set(0)};
-    auto add = [&](size_t, int kind, Lanes term) { sums[kind] = sums[kind] + term; };
-    ForEachPositionRun(a.coarse, coarse, static_cast<size_t>(edgeColumns), first, add);
-    ForEachInnerRun(a.coarse, coarse, static_cast<size_t>(edgeColumns), first, add);
-    RunBound(sums[0], sums[1], sums[2]).Store(out);
+Lanes PreparedLine::PositionSumAt(const MeasuredLine& a, int first) const {
+    Lanes position = Lanes::Set(0);
+    ForEachPositionRun(a.coarse, coarse, static_cast<size_t>(edgeColumns), first,
+                       [&](size_t, int, Lanes term) { position = position + term; });
+    return position;
+}
+
+Lanes PreparedLine::BoundAt(const MeasuredLine& a, int first, Lanes positionSum) const {
+    Lanes sums[3] = {positionSum, Lanes::Set(0), Lanes::Set(0)};
+    ForEachInnerRun(a.coarse, coarse, static_cast<size_t>(edgeColumns), first,
+                    [&](size_t, int kind, Lanes term) { sums[kind] = sums[kind] + term; });
+    return RunBound(sums[0], sums[1], sums[2]);
 }
 
 PreparedLine::Block PreparedLine::CompareBlock(const MeasuredLine& a, int first, unsigned lanes,
@@ -379,22 +385,67 @@ bool PreparedLine::Bounded(const MeasuredLine& a) const {
     return closed && !coarse.x.empty() && a.Boundable() && Fits(a);
 }
 
-float PreparedLine::Bounds(const MeasuredLine& a, std::span<float> bounds) const {
-    assert(static_cast<int>(bounds.size()) == Shifts());
+namespace {
+
+// The four floats from at on, and the last when fewer are left (the lanes past them are spares).
+Lanes LoadBlock(std::span<const float> values, size_t at) {
+    if (at + kWidth <= values.size()) return Lanes::Load(&values[at]);
+    float block[kWidth];
+    for (size_t l = 0; l < kWidth; ++l) block[l] = values[std::min(at + l, values.size() - 1)];
+    return Lanes::Load(block);
+}
+
+void StoreBlock(Lanes lanes, std::span<float> values, size_t at) {
+    if (at + kWidth <= values.size()) return lanes.Store(&values[at]);
+    float block[kWidth];
+    lanes.Store(block);
+    std::copy(block, block + (values.size() - at), &values[at]);
+}
+
+float Largest(Lanes lanes) {
+    float block[kWidth];
+    lanes.Store(block);
+    return *std::max_element(block, block + kWidth);
+}
+
+}  // namespace
+
+float PreparedLine::PositionBounds(const MeasuredLine& a, std::span<float> bounds, std::span<float> sums) const {
+    assert(static_cast<int>(bounds.size()) == Shifts() && sums.size() == bounds.size());
     if (!Bounded(a)) {
         std::fill(bounds.begin(), bounds.end(), 1.0f);
         return 1.0f;
     }
-    float largest = 0;
+    const Lanes zero = Lanes::Set(0);
+    Lanes largest = zero;
     for (int first = 0; first < n; first += kWidth) {
-        float out[kWidth];
-        BoundAt(a, first, out);
-        for (int l = 0; l < kWidth && first + l < n; ++l) {
-            bounds[static_cast<size_t>(first + l)] = out[l];
-            largest = std::max(largest, out[l]);
-        }
+        auto at = static_cast<size_t>(first);
+        Lanes sum = PositionSumAt(a, first), bound = RunBound(sum, zero, zero);
+        StoreBlock(sum, sums, at);
+        StoreBlock(bound, bounds, at);
+        largest = Max(largest, LoadBlock(bounds, at));  // spare lanes repeat the last start point
     }
-    return largest;
+    return Largest(largest);
+}
+
+float PreparedLine::RefineBounds(const MeasuredLine& a, float bar, std::span<float> bounds,
+                                 std::span<const float> sums) const {
+    assert(static_cast<int>(bounds.size()) == Shifts() && sums.size() == bounds.size());
+    if (!Bounded(a)) return 1.0f;
+    const Lanes limit = Lanes::Set(bar);
+    Lanes largest = Lanes::Set(0);
+    for (int first = 0; first < n; first += kWidth) {
+        auto at = static_cast<size_t>(first);
+        Lanes bound = LoadBlock(bounds, at);
+        if ((bound >= limit).Bits()) {
+            // The positions' bound stays where it is lower: both hold.
+            bound = Min(bound, BoundAt(a, first, LoadBlock(sums, at)));
+            StoreBlock(bound, bounds, at);
+            bound = LoadBlock(bounds, at);
+        }
+        largest = Max(largest, bound);
+    }
+    return Largest(largest);
 }
 
 std::optional<Score> PreparedLine::Compare(const MeasuredLine& a, float bar, std::span<float> bounds) const {

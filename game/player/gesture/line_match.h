@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "game/player/gesture/float_lanes.h"
 #include "game/player/gesture/gesture_score.h"
 
 namespace game::GestureRecognizer {
@@ -52,12 +53,18 @@ class PreparedLine {
     // Start points a comparison tries: one for an open line, every point for a loop.
     int Shifts() const { return closed ? n : 1; }
     // Per start point (bounds has Shifts() entries) a score no lower than that start point's;
-    // 1 where no bound is known. Returns the largest.
-    float Bounds(const MeasuredLine& drawn, std::span<float> bounds) const;
+    // 1 where no bound is known. In two steps, so that start points a known bar rules out cost
+    // less: first a bound from the positions alone, with the run sums it came from in sums (as
+    // many entries); returns the largest.
+    float PositionBounds(const MeasuredLine& drawn, std::span<float> bounds, std::span<float> sums) const;
+    // Then the positions, directions and turns together for every four start points of which
+    // one reaches bar; the others keep the positions' bound, below bar. Returns the largest.
+    float RefineBounds(const MeasuredLine& drawn, float bar, std::span<float> bounds,
+                      std::span<const float> sums) const;
 
     // ListScore(drawn, pattern points, closed), or none when that score is below bar: start
     // points that cannot reach the bar are not finished. With bar <= 0 there is always a value.
-    // bounds comes from Bounds(drawn) and is used up.
+    // bounds comes from PositionBounds and RefineBounds with a bar no higher, and is used up.
     std::optional<Score> Compare(const MeasuredLine& drawn, float bar, std::span<float> bounds) const;
 
     const std::vector<engine::Vec2>& Line() const { return points; }
@@ -68,7 +75,9 @@ class PreparedLine {
     struct Rests;
     void RestsAt(const MeasuredLine& a, int firstShift, Rests& out) const;
     bool Bounded(const MeasuredLine& a) const;
-    void BoundAt(const MeasuredLine& a, int firstShift, float* out) const;  // four start points
+    // Four start points from firstShift on: the positions' run sums, and the bound with them.
+    Lanes PositionSumAt(const MeasuredLine& a, int firstShift) const;
+    Lanes BoundAt(const MeasuredLine& a, int firstShift, Lanes positionSum) const;
     Block CompareBlock(const MeasuredLine& a, int firstShift, unsigned lanes, float bar) const;
     std::optional<Score> CompareOpen(const MeasuredLine& a, float bar) const;
     RunSums LoopRuns(int length) const;

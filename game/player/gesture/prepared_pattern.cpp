@@ -15,9 +15,16 @@ std::optional<Score> CompareDirection(const DrawnLine& drawn, const PreparedLine
     return s;
 }
 
-float BoundDirection(const DrawnLine& drawn, const PreparedLine& pattern, std::span<float> bounds) {
-    if (pattern.Fits(drawn.measured)) return pattern.Bounds(drawn.measured, bounds);
+float BoundDirection(const DrawnLine& drawn, const PreparedLine& pattern, std::span<float> bounds,
+                     std::span<float> sums) {
+    if (pattern.Fits(drawn.measured)) return pattern.PositionBounds(drawn.measured, bounds, sums);
     return 1.0f;  // compared in full; the bounds are not read
+}
+
+float RefineDirection(const DrawnLine& drawn, const PreparedLine& pattern, float bar, std::span<float> bounds,
+                      std::span<const float> sums) {
+    if (pattern.Fits(drawn.measured)) return pattern.RefineBounds(drawn.measured, bar, bounds, sums);
+    return 1.0f;
 }
 
 size_t Shifts(const PreparedLine& line) {
@@ -46,11 +53,21 @@ size_t BoundsSize(const PreparedPatternLine& pattern) {
     return Shifts(pattern.forward) + (pattern.reversed ? Shifts(*pattern.reversed) : 0);
 }
 
-float BoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, std::span<float> bounds) {
-    float forward = BoundDirection(drawn, pattern.forward, bounds.first(Shifts(pattern.forward)));
+float BoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, std::span<float> bounds,
+                std::span<float> sums) {
+    size_t split = Shifts(pattern.forward);
+    float forward = BoundDirection(drawn, pattern.forward, bounds.first(split), sums.first(split));
+    if (!pattern.reversed) return forward;
+    return std::max(forward, BoundDirection(drawn, *pattern.reversed, bounds.subspan(split), sums.subspan(split)));
+}
+
+float RefineBoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar, std::span<float> bounds,
+                      std::span<const float> sums) {
+    size_t split = Shifts(pattern.forward);
+    float forward = RefineDirection(drawn, pattern.forward, bar, bounds.first(split), sums.first(split));
     if (!pattern.reversed) return forward;
     return std::max(forward,
-                    BoundDirection(drawn, *pattern.reversed, bounds.subspan(Shifts(pattern.forward))));
+                    RefineDirection(drawn, *pattern.reversed, bar, bounds.subspan(split), sums.subspan(split)));
 }
 
 std::optional<Score> CompareLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar,
@@ -75,8 +92,9 @@ std::optional<Score> CompareLine(const DrawnLine& drawn, const PreparedPatternLi
 }
 
 std::optional<Score> CompareLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar) {
-    std::vector<float> bounds(BoundsSize(pattern));
-    BoundLine(drawn, pattern, bounds);
+    std::vector<float> bounds(BoundsSize(pattern)), sums(bounds.size());
+    BoundLine(drawn, pattern, bounds, sums);
+    RefineBoundLine(drawn, pattern, bar, bounds, sums);
     return CompareLine(drawn, pattern, bar, bounds);
 }
 

@@ -39,12 +39,18 @@ std::optional<PreparedPattern> PreparePattern(std::shared_ptr<const GesturePatte
 // Floats a line's start-point bounds take: both directions' start points.
 size_t BoundsSize(const PreparedPatternLine& pattern);
 // Fills bounds (BoundsSize entries) with upper bounds of the score of every start point of both
-// directions; returns the largest, an upper bound of CompareLine's score.
-float BoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, std::span<float> bounds);
+// directions from the positions alone, and sums (as many) with the run sums they came from;
+// returns the largest, an upper bound of CompareLine's score.
+float BoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, std::span<float> bounds,
+                std::span<float> sums);
+// Tightens the bounds of every four start points of which one reaches bar (a start point below it
+// stays below it). Cheaper the higher the bar. Returns the largest bound.
+float RefineBoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar, std::span<float> bounds,
+                     std::span<const float> sums);
 
 // The better of the two directions (the reversed one on a tie), exactly as comparing the point
 // lists in full would give it; none when that score is below bar. With bar <= 0 always a value.
-// bounds comes from BoundLine and is used up.
+// bounds comes from BoundLine and RefineBoundLine with a bar no higher, and is used up.
 std::optional<Score> CompareLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar,
                                  std::span<float> bounds);
 // The same with bounds of its own.

@@ -139,41 +139,52 @@ void Recognizer::SearchSlice(const Search& search, size_t begin, size_t end) con
         return pattern && pattern->lines.size() == lineCount && lineCount > 0 ? &*pattern : nullptr;
     };
     if (lineCount == 1) {
-        // One stroke: each pattern's bounds first, then the patterns in order of their bound, the
-        // best exact score so far the bar for the rest; most are done with at their bound.
+        // One stroke: each pattern's bounds from the positions first. Then, most promising first,
+        // a pattern's bounds are worked out in full where they reach the best exact score so far
+        // (the bar), and a pattern compared once its full bound is the highest left, so patterns
+        // are compared in order of their full bound; most are done with at their bound.
         const DrawnLine& line = search.drawing[0];
         struct Entry {
             size_t index;
             const PreparedPattern* pattern;
-            std::span<float> bounds;
+            std::span<float> bounds, sums;
             float bound;
+            bool refined;
         };
         std::vector<Entry> entries;
         size_t size = 0;
         for (size_t index = begin; index < end; ++index) {
             if (const PreparedPattern* p = candidate(index)) {
-                entries.push_back({index, p, {}, 0});
+                entries.push_back({index, p, {}, {}, 0, false});
                 size += BoundsSize(p->lines[0]);
             }
         }
-        std::vector<float> bounds(size);
+        std::vector<float> bounds(size), sums(size);
         size_t used = 0;
         for (Entry& e : entries) {
-            e.bounds = std::span<float>(bounds).subspan(used, BoundsSize(e.pattern->lines[0]));
-            used += e.bounds.size();
-            e.bound = BoundLine(line, e.pattern->lines[0], e.bounds);
+            size_t shifts = BoundsSize(e.pattern->lines[0]);
+            e.bounds = std::span<float>(bounds).subspan(used, shifts);
+            e.sums = std::span<float>(sums).subspan(used, shifts);
+            used += shifts;
+            e.bound = BoundLine(line, e.pattern->lines[0], e.bounds, e.sums);
         }
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.bound > b.bound; });
-        for (const Entry& e : entries) {
+        while (!entries.empty()) {
+            auto top = std::max_element(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+                return a.bound < b.bound;  // the first of equal bounds
+            });
             float bar = best.score.score();
-            if (e.bound < bar) break;  // sorted: no later pattern reaches the bar either
+            if (top->bound < bar) break;  // no pattern left reaches the bar
+            if (!top->refined) {
+                top->bound = RefineBoundLine(line, top->pattern->lines[0], bar, top->bounds, top->sums);
+                top->refined = true;
+                continue;
+            }
             // The average over one line is that line's own triple.
-            std::optional<Score> s = CompareLine(line, e.pattern->lines[0], bar, e.bounds);
-            if (!s) continue;
+            std::optional<Score> s = CompareLine(line, top->pattern->lines[0], bar, top->bounds);
             // A tie goes to the earlier pattern, as in a search in pattern order.
-            if (*s > best.score || (best.pattern && s->score() == bar && e.index < best.index))
-                best = {*s, e.pattern->source, e.index};
+            if (s && (*s > best.score || (best.pattern && s->score() == bar && top->index < best.index)))
+                best = {*s, top->pattern->source, top->index};
+            entries.erase(top);
         }
     } else {
         for (size_t index = begin; index < end; ++index) {
