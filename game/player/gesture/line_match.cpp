@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "game/player/gesture/float_lanes.h"
 
@@ -347,21 +348,36 @@ PreparedLine::Block PreparedLine::CompareBlock(const MeasuredLine& a, int first,
         out.alive &= (bound >= limit).Bits();
         return out.alive != 0;
     };
-    int edgeRow = 0;
-    for (int j = 0; j < n; ++j) {
+    // Point j of the drawing against point start + j of each start point's copy, in order; the
+    // copy's own directions and turns where its chords stay inside, the edge chords elsewhere.
+    const float* edge = edgeDirection.data() + first;
+    auto step = [&](int j, auto inner) {
         size_t at = static_cast<size_t>(first + j);
         const float* own = &a.wide[static_cast<size_t>(j) * 4 * kWidth];
         Lanes dx = Lanes::Load(own) - Lanes::Load(&x[at]),
               dy = Lanes::Load(own + kWidth) - Lanes::Load(&y[at]);
         position = position + Sqrt(dx * dx + dy * dy) / sqrt2;
-        bool inner = IsInner(j, n);
-        Lanes towards =
-            inner ? Lanes::Load(&direction[at])
-                  : Lanes::Load(&edgeDirection[static_cast<size_t>(edgeRow++) * edgeColumns + first]);
+        Lanes towards;
+        if constexpr (decltype(inner)::value) {
+            towards = Lanes::Load(&direction[at]);
+        } else {
+            towards = Lanes::Load(edge);
+            edge += edgeColumns;
+        }
         angle = angle + AngleTerm(Lanes::Load(own + 2 * kWidth), towards);
-        Lanes turning = inner ? Lanes::Load(&curvature[at]) : zero;
+        Lanes turning = decltype(inner)::value ? Lanes::Load(&curvature[at]) : zero;
         curv = curv + Abs(Lanes::Load(own + 3 * kWidth) - turning) / turn;
-        if (j % kRun == kRun - 1 && j < n - 1 && !check(j + 1)) return out;
+    };
+    auto steps = [&](int from, int to, auto inner) {
+        for (int j = from; j < to; ++j) step(j, inner);
+    };
+    const int innerBegin = InnerBegin(), innerEnd = InnerEnd(n);
+    for (int begin = 0, end; begin < n; begin = end) {
+        end = std::min(begin + kRun, n);
+        steps(begin, std::min(end, innerBegin), std::false_type{});
+        steps(std::max(begin, innerBegin), std::min(end, innerEnd), std::true_type{});
+        steps(std::max(begin, innerEnd), end, std::false_type{});
+        if (end < n && !check(end)) return out;
     }
     out.alive &= (Bound(position, curv, angle) >= limit).Bits();
     position.Store(out.position);
