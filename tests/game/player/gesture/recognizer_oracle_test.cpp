@@ -164,6 +164,24 @@ TEST_F(AgainstPlain, UnscaledStrokesInTheUnitSquare) {
     }
 }
 
+// The points in runs of the given length, each run in reverse: the points lie where the shape's
+// lie, so bounds from positions alone rate the shape highly, while directions and turns differ.
+std::vector<Vec2> RunsReversed(std::vector<Vec2> points, size_t run) {
+    for (size_t begin = 0; begin < points.size(); begin += run)
+        std::reverse(points.begin() + begin, points.begin() + std::min(begin + run, points.size()));
+    return points;
+}
+
+TEST_F(AgainstPlain, ShapesDrawnInRunsTheWrongWay) {
+    PatternList shipped = Shipped(), mixed = MixedPatterns();
+    Rng rng(48);
+    for (int i = 0; i < 240; ++i) {
+        std::vector<Vec2> stroke = RandomStroke(rng, i % 3, rng.Int(60, 240));  // circles and triangles
+        stroke = RunsReversed(stroke, static_cast<size_t>(rng.Int(2, 30)));
+        Check(i % 2 ? shipped : mixed, One(stroke), "stroke " + std::to_string(i) + " in reversed runs");
+    }
+}
+
 TEST_F(AgainstPlain, AwkwardStrokes) {
     PatternList patterns = MixedPatterns();
     const GestureLine& circle = patterns[0]->gesture.lines[0];
@@ -195,6 +213,8 @@ TEST_F(AgainstPlain, AwkwardStrokes) {
         {"exactly the circle (ties with its copy)", One(circle.points)},
         {"the circle from its middle", One(circleFromMiddle)},
         {"the circle, closed", One(circle.points, true)},
+        {"the circle in runs of ten, each backwards (ties with its copy)", One(RunsReversed(circle.points, 10))},
+        {"the circle in runs of twenty, each backwards", One(RunsReversed(circle.points, 20))},
         {"exactly the hook (ties either way)", One(kHook)},
         {"the hook backwards", One({kHook.rbegin(), kHook.rend()})},
         {"the square", One(kSquare, true)},
