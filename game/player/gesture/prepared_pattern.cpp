@@ -18,7 +18,8 @@ std::optional<Score> CompareDirection(const DrawnLine& drawn, const PreparedLine
 float BoundDirection(const DrawnLine& drawn, const PreparedLine& pattern, std::span<float> bounds,
                      std::span<float> sums) {
     if (pattern.Fits(drawn.measured)) return pattern.PositionBounds(drawn.measured, bounds, sums);
-    return 1.0f;  // compared in full; the bounds are not read
+    std::fill(bounds.begin(), bounds.end(), 1.0f);  // compared in full; only the largest is read
+    return 1.0f;
 }
 
 float RefineDirection(const DrawnLine& drawn, const PreparedLine& pattern, float bar, std::span<float> bounds,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <span>
 #include <string>
 #include <system_error>
@@ -159,12 +160,14 @@ void Recognizer::SearchSlice(const Search& search, size_t begin, size_t end) con
                 size += BoundsSize(p->lines[0]);
             }
         }
-        std::vector<float> bounds(size), sums(size);
+        // Every entry is written before it is read: no need to clear them first.
+        auto scratch = std::make_unique_for_overwrite<float[]>(2 * size);
+        std::span<float> bounds(scratch.get(), size), sums(scratch.get() + size, size);
         size_t used = 0;
         for (Entry& e : entries) {
             size_t shifts = BoundsSize(e.pattern->lines[0]);
-            e.bounds = std::span<float>(bounds).subspan(used, shifts);
-            e.sums = std::span<float>(sums).subspan(used, shifts);
+            e.bounds = bounds.subspan(used, shifts);
+            e.sums = sums.subspan(used, shifts);
             used += shifts;
             e.bound = BoundLine(line, e.pattern->lines[0], e.bounds, e.sums);
         }
