@@ -114,7 +114,17 @@ glm::dvec2 Heading(Vec2 from, Vec2 to) {
     return length > 0 ? d / length : glm::dvec2(1, 0);
 }
 
-RunSums DrawnRuns(Points points, const std::vector<float>& curvature, int length) {
+// The unit vectors of the directions of a drawn line, by point (the inner points only).
+std::vector<glm::dvec2> DrawnHeadings(Points points) {
+    int n = static_cast<int>(points.size());
+    std::vector<glm::dvec2> out(points.size());
+    for (int j = InnerBegin(); j < InnerEnd(n); ++j)
+        out[j] = Heading(points[std::max(j - kSpan, 0)], points[std::min(j + kSpan, n - 1)]);
+    return out;
+}
+
+RunSums DrawnRuns(Points points, const std::vector<glm::dvec2>& headings, const std::vector<float>& curvature,
+                  int length) {
     RunSums out;
     out.length = length;
     int n = static_cast<int>(points.size());
@@ -131,7 +141,7 @@ RunSums DrawnRuns(Points points, const std::vector<float>& curvature, int length
         glm::dvec2 heading(0);
         double turn = 0;
         for (int j = begin; j < RunEnd(begin, end, length); ++j) {
-            heading += Heading(points[std::max(j - kSpan, 0)], points[std::min(j + kSpan, n - 1)]);
+            heading += headings[j];
             turn += curvature[j];
         }
         out.headX.insert(out.headX.end(), kWidth, static_cast<float>(heading.x));
@@ -194,8 +204,9 @@ MeasuredLine::MeasuredLine(Points points)
         for (int v = 0; v < 4; ++v) Lanes::Set(values[v]).Store(own + v * kWidth);
     }
     if (!BoundableLine(points)) return;
-    fine = DrawnRuns(points, curvature, kRun);
-    coarse = DrawnRuns(points, curvature, kCoarseRun);
+    std::vector<glm::dvec2> headings = DrawnHeadings(points);
+    fine = DrawnRuns(points, headings, curvature, kRun);
+    coarse = DrawnRuns(points, headings, curvature, kCoarseRun);
 }
 
 struct PreparedLine::Block {
