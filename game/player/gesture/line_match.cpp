@@ -437,7 +437,8 @@ float Largest(Lanes lanes) {
 
 }  // namespace
 
-float PreparedLine::PositionBounds(const MeasuredLine& a, std::span<float> bounds, std::span<float> sums) const {
+float PreparedLine::PositionBounds(const MeasuredLine& a, std::span<float> bounds,
+                                   std::span<float> sums) const {
     assert(static_cast<int>(bounds.size()) == Shifts() && sums.size() == bounds.size());
     if (!Bounded(a)) {
         std::fill(bounds.begin(), bounds.end(), 1.0f);

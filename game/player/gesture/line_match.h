@@ -60,7 +60,7 @@ class PreparedLine {
     // Then the positions, directions and turns together for every four start points of which
     // one reaches bar; the others keep the positions' bound, below bar. Returns the largest.
     float RefineBounds(const MeasuredLine& drawn, float bar, std::span<float> bounds,
-                      std::span<const float> sums) const;
+                       std::span<const float> sums) const;
 
     // ListScore(drawn, pattern points, closed), or none when that score is below bar: start
     // points that cannot reach the bar are not finished. With bar <= 0 there is always a value.

@@ -59,16 +59,17 @@ float BoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, std:
     size_t split = Shifts(pattern.forward);
     float forward = BoundDirection(drawn, pattern.forward, bounds.first(split), sums.first(split));
     if (!pattern.reversed) return forward;
-    return std::max(forward, BoundDirection(drawn, *pattern.reversed, bounds.subspan(split), sums.subspan(split)));
+    return std::max(forward,
+                    BoundDirection(drawn, *pattern.reversed, bounds.subspan(split), sums.subspan(split)));
 }
 
-float RefineBoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar, std::span<float> bounds,
-                      std::span<const float> sums) {
+float RefineBoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar,
+                      std::span<float> bounds, std::span<const float> sums) {
     size_t split = Shifts(pattern.forward);
     float forward = RefineDirection(drawn, pattern.forward, bar, bounds.first(split), sums.first(split));
     if (!pattern.reversed) return forward;
-    return std::max(forward,
-                    RefineDirection(drawn, *pattern.reversed, bar, bounds.subspan(split), sums.subspan(split)));
+    return std::max(
+        forward, RefineDirection(drawn, *pattern.reversed, bar, bounds.subspan(split), sums.subspan(split)));
 }
 
 std::optional<Score> CompareLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar,

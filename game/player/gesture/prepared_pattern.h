@@ -45,8 +45,8 @@ float BoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, std:
                 std::span<float> sums);
 // Tightens the bounds of every four start points of which one reaches bar (a start point below it
 // stays below it). Cheaper the higher the bar. Returns the largest bound.
-float RefineBoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar, std::span<float> bounds,
-                     std::span<const float> sums);
+float RefineBoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar,
+                      std::span<float> bounds, std::span<const float> sums);
 
 // The better of the two directions (the reversed one on a tie), exactly as comparing the point
 // lists in full would give it; none when that score is below bar. With bar <= 0 always a value.

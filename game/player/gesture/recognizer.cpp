@@ -161,7 +161,8 @@ void Recognizer::SearchSlice(const Search& search, size_t begin, size_t end) con
             }
         }
         // Every entry is written before it is read: no need to clear them first.
-        auto scratch = std::make_unique_for_overwrite<float[]>(2 * size);
+        std::unique_ptr<float[]> scratch(
+            new float[2 * size]);  // the web build has no make_unique_for_overwrite
         std::span<float> bounds(scratch.get(), size), sums(scratch.get() + size, size);
         size_t used = 0;
         for (Entry& e : entries) {
@@ -209,7 +210,8 @@ void Recognizer::ReportEmptyPatterns(size_t lineCount) const {
         if (!pattern || pattern->gesture.lines.size() != lineCount || lineCount == 0) continue;
         for (const GestureLine& line : pattern->gesture.lines) {
             if (!line.points.empty()) continue;
-            engine::Log::Error("Recognizer: pattern \"" + pattern->id + "\" has a line without points; skipped");
+            engine::Log::Error("Recognizer: pattern \"" + pattern->id +
+                               "\" has a line without points; skipped");
             break;
         }
     }
@@ -250,7 +252,8 @@ std::optional<RecognitionResult> Recognizer::Recognize(const GestureData& data, 
 
     float seconds = 0;
     if (timed) {
-        auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         seconds = static_cast<float>(elapsed.count()) / 1000.0f;
     }
     return RecognitionResult{overall.pattern, overall.score, seconds};

@@ -6,14 +6,13 @@
 
 #include "game/player/gesture/drawn_shapes.h"
 #include "game/player/gesture/pattern_loader.h"
-#include "game/player/gesture/test_pattern.h"
 #include "game/player/gesture/plain_recognizer.h"
+#include "game/player/gesture/test_pattern.h"
 
 namespace game::GestureRecognizer {
 namespace {
 
 using namespace gesture_test;
-
 
 const std::vector<Vec2> kHook{{0, 0}, {0, 2}, {1, 3}, {3, 3}};
 const std::vector<Vec2> kSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -145,7 +144,8 @@ TEST_F(AgainstPlain, LongStrokesAgainstEveryShippedPattern) {
     for (int i = 0; i < 120; ++i) {
         std::vector<Vec2> stroke = RandomStroke(rng, i, rng.Int(1500, 4000));
         if (i % 2 == 1) stroke = AsGameStroke(stroke, 2.0f);
-        Check(patterns, One(stroke), "long stroke " + std::to_string(i) + " of " + std::to_string(stroke.size()));
+        Check(patterns, One(stroke),
+              "long stroke " + std::to_string(i) + " of " + std::to_string(stroke.size()));
     }
 }
 
@@ -160,7 +160,8 @@ TEST_F(AgainstPlain, UnscaledStrokesInTheUnitSquare) {
         for (Vec2 p : stroke) low = glm::min(low, p), high = glm::max(high, p);
         float side = std::max(high.x - low.x, high.y - low.y) * rng.Range(1.0f, 1.5f);
         for (Vec2& p : stroke) p = side > 0 ? (p - low) / side : Vec2(0.5f);
-        Check(patterns, One(stroke), "stroke " + std::to_string(i) + " in the unit square, unscaled", 1, false);
+        Check(patterns, One(stroke), "stroke " + std::to_string(i) + " in the unit square, unscaled", 1,
+              false);
     }
 }
 
@@ -213,7 +214,8 @@ TEST_F(AgainstPlain, AwkwardStrokes) {
         {"exactly the circle (ties with its copy)", One(circle.points)},
         {"the circle from its middle", One(circleFromMiddle)},
         {"the circle, closed", One(circle.points, true)},
-        {"the circle in runs of ten, each backwards (ties with its copy)", One(RunsReversed(circle.points, 10))},
+        {"the circle in runs of ten, each backwards (ties with its copy)",
+         One(RunsReversed(circle.points, 10))},
         {"the circle in runs of twenty, each backwards", One(RunsReversed(circle.points, 20))},
         {"exactly the hook (ties either way)", One(kHook)},
         {"the hook backwards", One({kHook.rbegin(), kHook.rend()})},
