@@ -31,6 +31,7 @@
 #include "game/enemy/enemy_mgr.h"
 #include "game/player/player_mgr.h"
 #include "game/root/game_setup.h"
+#include "game/root/run_save.h"
 #include "game/ui/bonus_type.h"
 
 namespace {
@@ -248,7 +249,7 @@ void BM_BattleFrameSplit(benchmark::State& state) {
     TempDir dir;
     {
         engine::Application app(BattleRun(dir.path()));
-        if (dir.path().empty() || !app.Start() || !game::SetUpGame(app)) {
+        if (dir.path().empty() || !app.Start() || !game::SetUpGame(app, game::RunSaveDir(app.options()))) {
             state.SkipWithError("the game did not start");
         } else {
             for (int i = 0; i < kLongestWaitForBattle && !BattleIsOn(); ++i) app.Frame();

@@ -1,4 +1,9 @@
-# Every third-party library comes from Debian's packages (scripts/setup installs them).
+# Every third-party library comes from Debian's packages (scripts/setup installs them); the
+# browser build takes the same libraries built from Debian's sources by scripts/web.
+if(EMSCRIPTEN)
+  include(cmake/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)

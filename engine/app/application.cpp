@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -16,6 +17,15 @@ namespace {
 // A headless run without --dt still steps a steady simulated 60 Hz, so it is reproducible.
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 constexpr unsigned long long kDefaultSeed = 0x5EED;
+
+// A touch or a key press of the player's own (a browser lets sound start only after one).
+bool HasGesture(const InputFrame& input) {
+    for (const PointerEvent& p : input.pointers)
+        if (p.phase == PointerPhase::Down) return true;
+    for (const KeyEvent& k : input.keyEvents)
+        if (k.down) return true;
+    return false;
+}
 }  // namespace
 
 Application::Application(Options options) : options_(std::move(options)) {
@@ -128,6 +138,7 @@ float Application::NextFrameDelta() {
 void Application::PollInput(InputFrame& input) {
     gathering_ = &input;
     platform_->PollEvents(input);
+    if (HasGesture(input)) Audio::OnUserGesture();
     if (input.quitRequested) quit = true;
     if (replay_) FeedReplay(input);
     if (runScript && !runScript(Time::realtimeSinceStartup())) {
@@ -220,14 +231,15 @@ void Application::ReportMissedScreenshots() {
     }
 }
 
-int Application::Run() {
-    for (;;) {
-        if (options_.frames && Time::frameCount() >= *options_.frames) break;
-        if (replay_ && Time::frameCount() >= replay_->lastFrame()) break;
-        if (options_.seconds && Time::realtimeSinceStartup() + 1e-6f >= *options_.seconds) break;
-        Frame();
-        if (quit) break;
-    }
+bool Application::Step() {
+    if (options_.frames && Time::frameCount() >= *options_.frames) return false;
+    if (replay_ && Time::frameCount() >= replay_->lastFrame()) return false;
+    if (options_.seconds && Time::realtimeSinceStartup() + 1e-6f >= *options_.seconds) return false;
+    Frame();
+    return !quit;
+}
+
+int Application::Finish() {
     ReportMissedScreenshots();
     if (recorder_.IsOpen()) {
         if (!recordStarted_) recorder_.WriteStart(recordStart_);  // a run of no frames still leaves a readable file
@@ -235,6 +247,12 @@ int Application::Run() {
         recorder_.Close();
     }
     return exitCode;
+}
+
+int Application::Run() {
+    while (Step()) {
+    }
+    return Finish();
 }
 
 }  // namespace engine

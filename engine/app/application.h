@@ -23,8 +23,13 @@ public:
     // Opens the platform and the trace; false (with the reason logged) if the run cannot start.
     bool Start();
     // Runs frames until the flags' length is reached or the window closes. Returns the exit code:
-    // 1 when the script failed or a screenshot was not written.
+    // 1 when the script failed or a screenshot was not written. Run is Step until it returns
+    // false, then Finish; a host that drives frames itself (a browser) calls those two.
     int Run();
+    // Runs the next frame unless the run is over; false once it is (nothing was run then).
+    bool Step();
+    // Ends the run: missed screenshots reported, the recording closed. Returns the exit code.
+    int Finish();
     // Runs exactly one frame (a browser build calls this from its animation-frame callback).
     void Frame();
 

@@ -141,7 +141,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 
 std::string UsageText() {
     return "usage: flingfist [--headless] [--save-dir DIR] [--seed N] [--dt S] [--seconds S | --frames N]\n"
-           "                 [--trace FILE] [--size WxH] [--screenshot T:FILE] [--script FILE] [--probe S]\n"
+           "                 [--trace FILE|-] [--size WxH] [--screenshot T:FILE] [--script FILE] [--probe S]\n"
            "                 [--ads instant|simulated|none] [--demo] [--sandbox ragdoll]\n"
            "                 [--record FILE | --replay FILE] [--recognize FILE] [--autoplay]\n";
 }

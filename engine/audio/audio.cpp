@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/singletons.h"
+#include "engine/platform/host.h"
 
 namespace engine {
 namespace {
@@ -15,6 +16,7 @@ struct State {
     AudioOutput output = AudioOutput::Off;
     bool deviceWanted = false;
     bool toldSilent = false;
+    bool waitingForGesture = false;  // a browser opens the device on the first touch
     SDL_AudioDeviceID device = 0;
     std::unique_ptr<Mixer> mixer;
     ~State() {
@@ -38,16 +40,7 @@ void Pull(void* userdata, Uint8* stream, int len) {
     mixer->Mix(reinterpret_cast<float*>(stream), static_cast<size_t>(len) / (sizeof(float) * AudioClip::kChannels));
 }
 
-}  // namespace
-
-bool Audio::Start(bool headless) {
-    Close();
-    State& s = S();
-    s.deviceWanted = !headless;
-    if (headless) {
-        Silent(s, "headless run, no output device opened");
-        return false;
-    }
+bool OpenDevice(State& s) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Silent(s, std::string("SDL audio unavailable (") + SDL_GetError() + ")");
         return false;
@@ -73,6 +66,31 @@ bool Audio::Start(bool headless) {
     return true;
 }
 
+}  // namespace
+
+bool Audio::Start(bool headless) {
+    Close();
+    State& s = S();
+    s.deviceWanted = !headless;
+    if (headless) {
+        Silent(s, "headless run, no output device opened");
+        return false;
+    }
+    if (host::AudioWaitsForGesture()) {
+        s.waitingForGesture = true;
+        Log::Info("audio: the output opens on the first touch");
+        return false;
+    }
+    return OpenDevice(s);
+}
+
+void Audio::OnUserGesture() {
+    State& s = S();
+    if (!s.waitingForGesture) return;
+    s.waitingForGesture = false;
+    OpenDevice(s);
+}
+
 void Audio::StartManual() {
     Close();
     State& s = S();
@@ -89,6 +107,7 @@ void Audio::Close() {
     }
     s.mixer.reset();
     s.output = AudioOutput::Off;
+    s.waitingForGesture = false;
 }
 
 AudioOutput Audio::Output() { return S().output; }

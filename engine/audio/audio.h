@@ -17,8 +17,11 @@ enum class AudioOutput {
 class Audio {
 public:
     // Opens the default output unless headless. When audio stays off (headless, or SDL audio
-    // cannot start) one info line says so. Returns whether a device is open.
+    // cannot start) one info line says so. Returns whether a device is open. Where the host
+    // lets sound start only after a gesture (a browser), the output waits for OnUserGesture.
     static bool Start(bool headless);
+    // The player touched the screen or pressed a key: opens an output that was waiting for it.
+    static void OnUserGesture();
     static void StartManual();
     static void Close();
 

@@ -14,8 +14,10 @@ struct TraceFile {
     std::FILE* file = nullptr;
     int logSink = 0;
     double* timeSink = nullptr;
-    ~TraceFile() {
-        if (file) std::fclose(file);
+    ~TraceFile() { CloseFile(); }
+    void CloseFile() {
+        if (file && file != stdout) std::fclose(file);
+        file = nullptr;
     }
 };
 
@@ -28,7 +30,7 @@ TraceFile& T() {
 
 bool Trace::Open(const std::string& path) {
     Close();
-    T().file = std::fopen(path.c_str(), "w");
+    T().file = path == "-" ? stdout : std::fopen(path.c_str(), "w");
     if (!T().file) {
         Log::Error("trace: cannot open " + path + " for writing");
         return false;
@@ -42,8 +44,7 @@ bool Trace::Open(const std::string& path) {
 void Trace::Close() {
     if (T().logSink) Log::RemoveSink(T().logSink);
     T().logSink = 0;
-    if (T().file) std::fclose(T().file);
-    T().file = nullptr;
+    T().CloseFile();
 }
 
 bool Trace::Enabled() { return T().file != nullptr; }

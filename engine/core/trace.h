@@ -12,7 +12,8 @@ namespace engine {
 
 class Trace {
 public:
-    // Opens (truncates) the file and mirrors every log line into it. False if it cannot.
+    // Opens (truncates) the file, "-" for standard output, and mirrors every log line into it.
+    // False if it cannot.
     static bool Open(const std::string& path);
     static void Close();
     static bool Enabled();

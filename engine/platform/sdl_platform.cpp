@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/platform/host.h"
 
 namespace engine {
 namespace {
@@ -65,6 +66,9 @@ double SdlPlatform::RefreshHz() const {
 }
 
 void SdlPlatform::StartPacing(const PlatformConfig& config) {
+    // A host that calls every frame at the display's pace (a browser's animation frame) paces
+    // them already, and a swap interval there would take the frame loop out of its hands.
+    if (host::PacesFrames()) return;
     if (!config.vsync) {
         SDL_GL_SetSwapInterval(0);
         return;

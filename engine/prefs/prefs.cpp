@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/singletons.h"
+#include "engine/platform/host.h"
 #include "engine/prefs/prefs_connection.h"
 
 namespace engine {
@@ -158,7 +159,13 @@ bool Prefs::Open(const fs::path& dir) {
     }
     conn_ = std::move(result.connection);
     file_ = file;
+    Committed();  // a new file, or a damaged one moved aside, reaches the store too
     return true;
+}
+
+// A browser keeps the folder in memory: the committed file goes on to the page's store.
+void Prefs::Committed() {
+    if (!InMemory()) host::PersistChanges();
 }
 
 std::string Prefs::Where() const { return InMemory() ? std::string("memory") : file_.string(); }
@@ -228,7 +235,10 @@ bool Prefs::HasKey(std::string_view key) {
 }
 
 void Prefs::Write(sqlite3_stmt* s, std::string_view key) {
-    if (sqlite3_step(s) == SQLITE_DONE) return;
+    if (sqlite3_step(s) == SQLITE_DONE) {
+        if (txDepth_ == 0) Committed();
+        return;
+    }
     Log::Warning("prefs: cannot save " + Quoted(key) + " to " + Where() + " (" + conn_->LastError() +
                  "); the change is lost");
     if (txDepth_ > 0) txFailed_ = true;
@@ -301,7 +311,10 @@ bool Prefs::EndTransaction(bool commit) {
     if (!conn_) return false;
     if (!failed) {
         StatementUse use(conn_->commit);
-        if (sqlite3_step(conn_->commit) == SQLITE_DONE) return true;
+        if (sqlite3_step(conn_->commit) == SQLITE_DONE) {
+            Committed();
+            return true;
+        }
         Log::Warning("prefs: cannot commit to " + Where() + " (" + conn_->LastError() + "); the changes are lost");
     }
     StatementUse use(conn_->rollback);

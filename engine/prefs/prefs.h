@@ -80,6 +80,7 @@ private:
     void Write(sqlite3_stmt* stmt, std::string_view key);
     bool EndTransaction(bool commit);
     void OpenInMemory();
+    void Committed();
     std::string Where() const;
 
     std::unique_ptr<PrefsConnection> conn_;

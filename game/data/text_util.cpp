@@ -3,6 +3,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace game {
 namespace {
@@ -65,19 +68,51 @@ std::optional<int> ParseInt(std::string_view text) {
     return value;
 }
 
+// Floating-point text goes through the C library (the browser's C++ library has no
+// floating-point from_chars or to_chars), held to from_chars' grammar: no leading space, no hex.
 std::optional<double> ParseDouble(std::string_view text) {
     text = DropPlus(text);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(value))
-        return std::nullopt;
+    std::string_view body = text.substr(!text.empty() && text[0] == '-' ? 1 : 0);
+    // Infinities and NaN are refused anyway, so a number starts with a digit or a point.
+    if (body.empty() || !(IsDigit(body[0]) || body[0] == '.')) return std::nullopt;
+    if (body.size() > 1 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) return std::nullopt;
+    const std::string copy(text);
+    char* end = nullptr;
+    const double value = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
+// The shortest text that reads back as value, laid out as to_chars does: plain digits or an
+// exponent, whichever is shorter (plain on a tie).
 std::string DoubleToText(double value) {
-    std::array<char, 32> buf{};
-    const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    return std::string(buf.data(), result.ptr);
+    if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+    const std::string sign = std::signbit(value) ? "-" : "";
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0) return sign + "0";
+    std::array<char, 40> buf{};
+    for (int precision = 0; precision <= 16; ++precision) {
+        std::snprintf(buf.data(), buf.size(), "%.*e", precision, magnitude);
+        if (std::strtod(buf.data(), nullptr) == magnitude || precision == 16) break;
+    }
+    // buf holds d.ddde±XX: the digits without trailing zeros, and the first digit's power.
+    const std::string text(buf.data());
+    const size_t e = text.find('e');
+    std::string digits = text.substr(0, 1) + (e > 1 ? text.substr(2, e - 2) : std::string());
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    const int n = static_cast<int>(digits.size());
+    std::string scientific = digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : std::string()) + "e" +
+                             (exponent < 0 ? "-" : "+") + (std::abs(exponent) < 10 ? "0" : "") +
+                             std::to_string(std::abs(exponent));
+    std::string plain;
+    if (exponent >= n - 1)
+        plain = digits + std::string(static_cast<size_t>(exponent - (n - 1)), '0');
+    else if (exponent >= 0)
+        plain = digits.substr(0, static_cast<size_t>(exponent) + 1) + "." + digits.substr(static_cast<size_t>(exponent) + 1);
+    else
+        plain = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    return sign + (plain.size() <= scientific.size() ? plain : scientific);
 }
 
 std::string FormatFixed(double value, int decimals, bool grouped) {
@@ -88,8 +123,8 @@ std::string FormatFixed(double value, int decimals, bool grouped) {
     constexpr int kExact = 1074;
     std::array<char, 1500> buf{};
     const double magnitude = std::fabs(value);
-    const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::fixed, kExact);
-    std::string digits(buf.data(), result.ptr);
+    const int length = std::snprintf(buf.data(), buf.size(), "%.*f", kExact, magnitude);
+    std::string digits(buf.data(), static_cast<size_t>(length));
     const size_t point = digits.find('.');
     const bool roundUp = digits[point + 1 + static_cast<size_t>(decimals)] >= '5';
     digits.resize(decimals > 0 ? point + 1 + static_cast<size_t>(decimals) : point);

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <future>
 #include <stdexcept>
-#include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/platform/task.h"
 #include "engine/render/camera.h"
 #include "engine/ui/pointer_event.h"
 #include "game/core/co_delegator.h"
@@ -34,23 +34,15 @@ struct Recognition {
     std::vector<engine::LogLine> log;
 };
 
-// The recognition of one stroke on a thread of its own; where no thread can be had it runs
-// here and the future is ready at once.
+// The recognition of one stroke on a thread of its own, or in line where the target has none.
 std::future<Recognition> StartRecognition(std::shared_ptr<const GestureRecognizer::Recognizer> recognizer,
                                           GestureData snapshot) {
-    auto work = [recognizer, snapshot = std::move(snapshot)]() -> Recognition {
+    return engine::RunTask([recognizer, snapshot = std::move(snapshot)]() -> Recognition {
         if (!recognizer) return {};
         engine::LogHold hold;
         Outcome outcome = recognizer->Recognize(snapshot, true);
         return {std::move(outcome), hold.Take()};
-    };
-    try {
-        return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        std::promise<Recognition> done;
-        done.set_value(work());
-        return done.get_future();
-    }
+    });
 }
 
 bool Finished(const std::future<Recognition>& job) {

@@ -83,10 +83,10 @@ void WireAutoplay(engine::Application& app) {
 
 }  // namespace
 
-bool SetUpGame(engine::Application& app) {
+bool SetUpGame(engine::Application& app, const std::filesystem::path& saveDir) {
     const engine::Options& options = app.options();
     if (!LoadProjectSettings()) return false;
-    OpenRunSave(app);
+    OpenRunSave(app, saveDir);
     // An offscreen run has no one to listen either; opening a device there only spams the log.
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     bool offscreen = driver && std::string(driver) == "offscreen";

@@ -2,6 +2,8 @@
 // save folder, layers, pointer routing, tweens, debug input, the script, the ads stand-in.
 #pragma once
 
+#include <filesystem>
+
 namespace engine {
 class Application;
 }
@@ -9,6 +11,7 @@ class Application;
 namespace game {
 
 // False (with the reason logged) when the run cannot start: a bad script, no first scene.
-bool SetUpGame(engine::Application& app);
+// saveDir is the run's save folder (RunSaveDir), ready to open.
+bool SetUpGame(engine::Application& app, const std::filesystem::path& saveDir);
 
 }  // namespace game

@@ -9,7 +9,12 @@
 
 namespace game {
 
-void OpenRunSave(engine::Application& app) {
+std::filesystem::path RunSaveDir(const engine::Options& options) {
+    if (!options.replayFile.empty()) return {};
+    return options.saveDir.empty() ? engine::Prefs::DefaultDir() : std::filesystem::path(options.saveDir);
+}
+
+void OpenRunSave(engine::Application& app, const std::filesystem::path& dir) {
     engine::Prefs& prefs = engine::Prefs::Instance();
     if (const engine::RecordingStart* replay = app.replayStart()) {
         prefs.Close();
@@ -18,8 +23,6 @@ void OpenRunSave(engine::Application& app) {
         SDKBundle::SetSaveDir({});
         return;
     }
-    const std::string& saveDir = app.options().saveDir;
-    std::filesystem::path dir = saveDir.empty() ? engine::Prefs::DefaultDir() : std::filesystem::path(saveDir);
     prefs.Open(dir);
     SDKBundle::SetSaveDir(dir);
     app.SetStartLevels(prefs.GetInt(SaveKeys::LEVEL.key, SaveKeys::LEVEL.defaultValue),

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -30,6 +31,17 @@ void SetupInstanceDivisors() {
     }
 }
 
+// A coverage region as white texels with the coverage as alpha, for contexts without texture
+// swizzles (WebGL 2). rowLength 0: rows are width long.
+std::vector<uint8_t> CoverageAsRgba(const uint8_t* coverage, int width, int height, int rowLength) {
+    const size_t stride = static_cast<size_t>(rowLength > 0 ? rowLength : width);
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255);
+    for (size_t y = 0; y < static_cast<size_t>(height); ++y)
+        for (size_t x = 0; x < static_cast<size_t>(width); ++x)
+            rgba[(y * static_cast<size_t>(width) + x) * 4 + 3] = coverage ? coverage[y * stride + x] : 0;
+    return rgba;
+}
+
 }  // namespace
 
 std::unique_ptr<GlRenderDevice> GlRenderDevice::Create() {
@@ -39,6 +51,8 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::Create() {
         return nullptr;
     }
     std::unique_ptr<GlRenderDevice> device(new GlRenderDevice());
+    // WebGL 2 has no texture swizzles; there glyphs are uploaded as white RGBA instead.
+    device->swizzles_ = std::strstr(version, "WebGL") == nullptr;
     if (!device->Init()) return nullptr;
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log::Info(std::string("render: ") + version + " on " + (renderer ? renderer : "?") + ", " +
@@ -207,9 +221,14 @@ TextureId GlRenderDevice::CreateTexture(const TextureDesc& desc, const uint8_t* 
     currentTexture_ = 0;
     bool coverage = desc.format == TextureFormat::Coverage;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, desc.width, desc.height, 0, coverage ? GL_RED : GL_RGBA,
-                 GL_UNSIGNED_BYTE, texels);
-    if (coverage) {
+    if (coverage && !swizzles_) {
+        std::vector<uint8_t> rgba = CoverageAsRgba(texels, desc.width, desc.height, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, desc.width, desc.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, desc.width, desc.height, 0,
+                     coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    }
+    if (coverage && swizzles_) {
         // Sampled as white with the coverage as alpha, so text shares the UI shader.
         GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
@@ -237,6 +256,11 @@ void GlRenderDevice::UpdateTexture(TextureId id, int x, int y, int width, int he
     glBindTexture(GL_TEXTURE_2D, tex.id);
     currentTexture_ = 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (coverage && !swizzles_) {
+        std::vector<uint8_t> rgba = CoverageAsRgba(texels, width, height, rowLength);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return;
+    }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);

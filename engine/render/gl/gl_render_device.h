@@ -76,6 +76,7 @@ private:
     int shadowSize_ = 2048;
     Targets targets_;
     int samples_ = 0;
+    bool swizzles_ = true;  // GL ES 3 has texture swizzles, WebGL 2 has not
     bool hasFrame_ = false;
     int checkedFrames_ = 0;
     DeviceStats stats_;

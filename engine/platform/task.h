@@ -1,0 +1,35 @@
+// platform/task: one way to run a piece of work off the main thread where the target has
+// threads, and in line where it has none; the caller polls the future either way.
+#pragma once
+
+#include <future>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+
+#include "engine/platform/host.h"
+
+namespace engine {
+
+// Starts work on a thread of its own, or runs it here (the future is then ready at once) when
+// the target has no threads or none can be had.
+template <class Work>
+std::future<std::invoke_result_t<Work>> RunTask(Work work) {
+    using Result = std::invoke_result_t<Work>;
+    if (host::WorkerThreadsAvailable()) {
+        try {
+            return std::async(std::launch::async, work);
+        } catch (const std::system_error&) {
+        }
+    }
+    std::promise<Result> done;
+    if constexpr (std::is_void_v<Result>) {
+        work();
+        done.set_value();
+    } else {
+        done.set_value(work());
+    }
+    return done.get_future();
+}
+
+}  // namespace engine
