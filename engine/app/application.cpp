@@ -18,10 +18,11 @@ namespace {
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 constexpr unsigned long long kDefaultSeed = 0x5EED;
 
-// A touch or a key press of the player's own (a browser lets sound start only after one).
+// The end of a touch or a key press of the player's own: a browser lets sound start only once
+// one has been made (a touch counts when the finger lifts, not when it lands).
 bool HasGesture(const InputFrame& input) {
     for (const PointerEvent& p : input.pointers)
-        if (p.phase == PointerPhase::Down) return true;
+        if (p.phase == PointerPhase::Up) return true;
     for (const KeyEvent& k : input.keyEvents)
         if (k.down) return true;
     return false;

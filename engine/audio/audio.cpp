@@ -88,7 +88,7 @@ void Audio::OnUserGesture() {
     State& s = S();
     if (!s.waitingForGesture) return;
     s.waitingForGesture = false;
-    OpenDevice(s);
+    if (OpenDevice(s)) Log::Info("audio: output started");
 }
 
 void Audio::StartManual() {

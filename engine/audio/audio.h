@@ -20,7 +20,7 @@ public:
     // cannot start) one info line says so. Returns whether a device is open. Where the host
     // lets sound start only after a gesture (a browser), the output waits for OnUserGesture.
     static bool Start(bool headless);
-    // The player touched the screen or pressed a key: opens an output that was waiting for it.
+    // The player lifted a finger or pressed a key: opens an output that was waiting for it.
     static void OnUserGesture();
     static void StartManual();
     static void Close();
