@@ -106,12 +106,16 @@ std::string DoubleToText(double value) {
                              (exponent < 0 ? "-" : "+") + (std::abs(exponent) < 10 ? "0" : "") +
                              std::to_string(std::abs(exponent));
     std::string plain;
-    if (exponent >= n - 1)
-        plain = digits + std::string(static_cast<size_t>(exponent - (n - 1)), '0');
-    else if (exponent >= 0)
-        plain = digits.substr(0, static_cast<size_t>(exponent) + 1) + "." + digits.substr(static_cast<size_t>(exponent) + 1);
-    else
+    if (exponent >= n - 1) {
+        // A whole number in plain digits is written exactly, as to_chars does, not padded.
+        std::array<char, 320> whole{};
+        plain.assign(whole.data(), static_cast<size_t>(std::snprintf(whole.data(), whole.size(), "%.0f", magnitude)));
+    } else if (exponent >= 0) {
+        const auto point = static_cast<size_t>(exponent) + 1;
+        plain = digits.substr(0, point) + "." + digits.substr(point);
+    } else {
         plain = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    }
     return sign + (plain.size() <= scientific.size() ? plain : scientific);
 }
 
