@@ -159,12 +159,12 @@ bool Prefs::Open(const fs::path& dir) {
     }
     conn_ = std::move(result.connection);
     file_ = file;
-    Committed();  // a new file, or a damaged one moved aside, reaches the store too
+    AfterCommit();  // a new file, or a damaged one moved aside, reaches the store too
     return true;
 }
 
 // A browser keeps the folder in memory: the committed file goes on to the page's store.
-void Prefs::Committed() {
+void Prefs::AfterCommit() {
     if (!InMemory()) host::PersistChanges();
 }
 
@@ -236,7 +236,7 @@ bool Prefs::HasKey(std::string_view key) {
 
 void Prefs::Write(sqlite3_stmt* s, std::string_view key) {
     if (sqlite3_step(s) == SQLITE_DONE) {
-        if (txDepth_ == 0) Committed();
+        if (txDepth_ == 0) AfterCommit();
         return;
     }
     Log::Warning("prefs: cannot save " + Quoted(key) + " to " + Where() + " (" + conn_->LastError() +
@@ -312,7 +312,7 @@ bool Prefs::EndTransaction(bool commit) {
     if (!failed) {
         StatementUse use(conn_->commit);
         if (sqlite3_step(conn_->commit) == SQLITE_DONE) {
-            Committed();
+            AfterCommit();
             return true;
         }
         Log::Warning("prefs: cannot commit to " + Where() + " (" + conn_->LastError() + "); the changes are lost");

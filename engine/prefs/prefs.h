@@ -80,7 +80,7 @@ private:
     void Write(sqlite3_stmt* stmt, std::string_view key);
     bool EndTransaction(bool commit);
     void OpenInMemory();
-    void Committed();
+    void AfterCommit();
     std::string Where() const;
 
     std::unique_ptr<PrefsConnection> conn_;

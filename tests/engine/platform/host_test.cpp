@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -42,13 +44,25 @@ TEST(RunTaskTest, RunsOnAThreadOfItsOwnWhereThereAreThreads) {
     EXPECT_NE(job.get(), std::this_thread::get_id());
 }
 
-TEST(RunTaskTest, HandsBackResultsAndExceptions) {
-    EXPECT_EQ(RunTask([] { return std::string("done"); }).get(), "done");
+// A browser has no threads: the same work runs in line, and its future is ready at once with
+// the same result or exception.
+TEST(RunTaskTest, HandsBackResultsAndExceptionsOnAThreadAndInLine) {
+    auto text = [] { return std::string("done"); };
+    EXPECT_EQ(RunTask(text).get(), "done");
+    auto inLine = RunTaskInLine(text);
+    ASSERT_EQ(inLine.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_EQ(inLine.get(), "done");
+
     int ran = 0;
-    RunTask([&] { ++ran; }).get();
-    EXPECT_EQ(ran, 1);
-    auto failing = RunTask([]() -> int { throw std::runtime_error("no pattern"); });
-    EXPECT_THROW(failing.get(), std::runtime_error);
+    auto count = [&] { ++ran; };
+    RunTask(count).get();
+    RunTaskInLine(count).get();
+    EXPECT_EQ(ran, 2);
+
+    auto failing = []() -> int { throw std::runtime_error("no pattern"); };
+    EXPECT_THROW(RunTask(failing).get(), std::runtime_error);
+    auto failedInLine = RunTaskInLine(failing);
+    EXPECT_THROW(failedInLine.get(), std::runtime_error);
 }
 
 }  // namespace
