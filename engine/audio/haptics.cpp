@@ -8,6 +8,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/singletons.h"
+#include "engine/platform/host.h"
 
 namespace engine {
 namespace {
@@ -60,6 +61,8 @@ SDL_Haptic* Device(State& s) {
 void Haptics::Vibrate() {
     State& s = S();
     ++s.requests;
+    // A browser vibrates through its own call; SDL has no haptics there.
+    if (Audio::DeviceWanted() && host::Vibrate(kPulseMilliseconds)) return;
     if (SDL_Haptic* h = Device(s)) SDL_HapticRumblePlay(h, 0.75f, kPulseMilliseconds);
 }
 

@@ -1,4 +1,5 @@
-// audio/haptics: one short vibration of the device, through SDL's haptic (rumble) support.
+// audio/haptics: one short vibration of the device, through SDL's haptic (rumble) support or,
+// in a browser, the page's own vibration call.
 // Inert, with one info line, in headless runs and on devices without a vibrator. Main thread.
 #pragma once
 

@@ -1,6 +1,6 @@
 // platform/host: what the program's host provides besides the window: how frames are driven,
 // whether work may run on threads of its own, audio that waits for the player's first touch,
-// and folders that keep their files across runs. One implementation per target, chosen by the
+// vibration, and folders that keep their files across runs. One implementation per target, chosen by the
 // build (native/ for desktops and phones, web/ for a browser page); nothing else differs.
 #pragma once
 
@@ -25,6 +25,10 @@ bool WorkerThreadsAvailable();
 
 // True where sound may only start after the player's first touch or key (browsers).
 bool AudioWaitsForGesture();
+
+// Vibrates the device for ms milliseconds where the host has a way of its own (a phone's
+// browser); false where it has none and SDL's haptics are the way (native builds).
+bool Vibrate(unsigned ms);
 
 // Makes dir keep its files across runs, then calls ready with the files of earlier runs in
 // place: at once natively (the disk keeps them); in a browser after the page's store has been

@@ -15,6 +15,8 @@ bool WorkerThreadsAvailable() { return true; }
 
 bool AudioWaitsForGesture() { return false; }
 
+bool Vibrate(unsigned) { return false; }
+
 void MountPersistent(const std::filesystem::path&, std::function<void()> ready) { ready(); }
 
 void PersistChanges() {}

@@ -91,6 +91,13 @@ EM_JS(void, ff_store_idbfs, (), {
     copy();
 });
 
+// A browser vibrates only after the player has touched the page (it warns on the console
+// otherwise); one without a vibrator says it did nothing.
+EM_JS(int, ff_vibrate, (unsigned ms), {
+    if (!navigator.vibrate || !(navigator.userActivation && navigator.userActivation.hasBeenActive)) return 0;
+    return navigator.vibrate(ms) ? 1 : 0;
+});
+
 }  // namespace
 
 // The page's store answered (ok 0 when it could not be read).
@@ -119,6 +126,8 @@ bool PacesFrames() { return true; }
 bool WorkerThreadsAvailable() { return false; }
 
 bool AudioWaitsForGesture() { return true; }
+
+bool Vibrate(unsigned ms) { return ff_vibrate(ms) != 0; }
 
 void MountPersistent(const std::filesystem::path& dir, std::function<void()> ready) {
     std::string path = dir.lexically_normal().string();

@@ -36,6 +36,7 @@ TEST(NativeHostTest, APersistentFolderIsReadyAtOnce) {
     EXPECT_TRUE(ready);
     EXPECT_FALSE(host::PacesFrames());
     EXPECT_FALSE(host::AudioWaitsForGesture());
+    EXPECT_FALSE(host::Vibrate(10));  // SDL's haptics are the way
 }
 
 TEST(RunTaskTest, RunsOnAThreadOfItsOwnWhereThereAreThreads) {
