@@ -265,6 +265,19 @@ class Page:
             raise DevToolsError(details.get("exception", {}).get("description") or details.get("text"))
         return reply["result"].get("value")
 
+    def wait_value(self, step, expression, timeout, interval=0.1):
+        """Polls a page expression until it is truthy; returns its value."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            if self.failures:
+                raise StepFailed(f"{step}: the page failed: {self.failures[0]}")
+            if time.monotonic() > deadline:
+                raise StepFailed(f"{step}: not so within {timeout} s ({expression} is {value!r})")
+            time.sleep(interval)
+
     def next_frame(self, timeout=30):
         """Returns once the page has drawn one more animation frame."""
         self.evaluate("new Promise(r => (window.__ffRawRaf || requestAnimationFrame)(() => r(0)))",

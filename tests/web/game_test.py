@@ -16,6 +16,7 @@ import argparse
 import gzip
 import json
 import math
+import os
 import pathlib
 import subprocess
 import sys
@@ -33,17 +34,25 @@ DT = "0.0166667"
 
 # Wraps the page's animation frames to time each one's callback (the game's whole frame: its
 # simulation, its draw calls) and to keep its start; the driver's own frame waits use the
-# unwrapped function so they are not counted.
+# unwrapped function so they are not counted. A state switch the game prints marks the frame it
+# happened in, so a battle's frames are known exactly.
 FRAME_TIMER = """
 (() => {
   const raw = window.requestAnimationFrame.bind(window);
-  const frames = [];
+  const frames = [], marks = [];
   window.__ffRawRaf = raw;
   window.__ffFrames = frames;
+  window.__ffMarks = marks;
   window.requestAnimationFrame = cb => raw(t => {
     const start = performance.now();
     try { cb(t); } finally { frames.push(start, performance.now() - start); }
   });
+  const log = console.log.bind(console);
+  console.log = (...args) => {
+    const text = String(args[0]);
+    if (text.includes('"ev":"state"')) marks.push([frames.length / 2, text]);
+    log(...args);
+  };
 })();
 """
 
@@ -126,12 +135,19 @@ class GameSession:
         """CSS pixels of points given as fractions of the screen from its bottom-left corner."""
         return [(fx * self.width, (1 - fy) * self.height) for fx, fy in fractions]
 
-    def frames_since(self, first):
-        data = self.page.evaluate("window.__ffFrames ? window.__ffFrames.slice(%d) : null" % (2 * first))
-        return [(data[i], data[i + 1]) for i in range(0, len(data or []), 2)]
-
-    def frame_count(self):
-        return self.page.evaluate("window.__ffFrames ? window.__ffFrames.length / 2 : 0")
+    def battle_frames_timed(self, step):
+        """(start, cost) in ms of every frame of the page's first battle, from the first frame
+        after the switch to Battle to the one that switched to GameOver."""
+        timed = self.page.evaluate("window.__ffMarks && {frames: window.__ffFrames, marks: window.__ffMarks}")
+        if not timed:
+            raise StepFailed(f"{step}: the page's frames were not timed")
+        marks = [(index, Trace.parse(text)) for index, text in timed["marks"]]
+        begin = next((i for i, e in marks if e and e.get("to") == "Battle"), None)
+        end = next((i for i, e in marks if e and e.get("from") == "Battle"), None)
+        if begin is None or end is None:
+            raise StepFailed(f"{step}: the battle's start and end frames were not marked ({marks})")
+        data = timed["frames"][2 * (begin + 1):2 * (end + 1)]
+        return [(data[i], data[i + 1]) for i in range(0, len(data), 2)]
 
     # The steps.
 
@@ -201,14 +217,18 @@ class GameSession:
         since = self.open(step, {"autoplay": "", "seed": SEED, "dt": DT, "trace": "-", "ads": "instant"})
         _, first = self.wait_main_menu(step + " (main menu)", since)
         start, begun = self.wait(step + " (battle starts)", Trace.match(ev="state", **{"from": "Main", "to": "Battle"}), 30, since)
-        frame_start = self.frame_count()
         started = time.monotonic()
-        end, over = self.wait(step + " (battle ends)", Trace.match(ev="state", **{"from": "Battle", "to": "GameOver"}), 240, start)
+        stored = self.page.evaluate("window.flingfist.savesStored")
+        end, over = self.wait(step + " (battle ends)", Trace.match(ev="state", **{"from": "Battle", "to": "GameOver"}), 400, start)
         self.battle_frames = (begun["f"], over["f"])
-        frames = self.frames_since(frame_start)[:-1]
+        frames = self.battle_frames_timed(step)
         battle_seconds = time.monotonic() - started
         _, level = self.wait(step + " (the next arena on the menu)", Trace.message("LevelCreateComplete"), 30, end)
         self.wait(step + " (back on the main menu)", Trace.match(ev="state", **{"from": "GameOver", "to": "Main"}), 30, end)
+        # The save reaches the browser's store asynchronously: a reload before it lands would
+        # find the older one.
+        self.page.wait_value(step + " (the save copied to the browser's store)",
+                             f"window.flingfist.savesStored > {stored} && !window.flingfist.savePending", 30 * self.args.slow)
         if level["args"][1] <= first[1]:
             raise StepFailed(f"{step}: the bot lost arena {first[0]} (the menu came back at level {level['args']})")
         self.level = level["args"]
@@ -238,17 +258,20 @@ class GameSession:
         }
 
 
-def native_frame_ms(exe, frames, size, repeats=3):
-    """The native game's mean frame cost over the same battle, headless: the bot's run to the
-    battle's last frame less its run to the first, best of a few."""
+def native_frame_ms(exe, frames, size, drawn, repeats=3):
+    """The native game's mean frame cost over the same battle: the bot's run to the battle's
+    last frame less its run to the first, best of a few; headless (nothing drawn) or drawn
+    offscreen through the system's GL."""
+    env = dict(os.environ, SDL_VIDEODRIVER="offscreen") if drawn else None
+
     def run(count):
         best = None
         for _ in range(repeats):
             with tempfile.TemporaryDirectory() as save:
                 start = time.perf_counter()
-                subprocess.run([str(exe), "--headless", "--autoplay", "--seed", SEED, "--dt", DT, "--ads", "instant",
-                                "--size", size, "--frames", str(count), "--save-dir", save],
-                               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                subprocess.run([str(exe), *([] if drawn else ["--headless"]), "--autoplay", "--seed", SEED, "--dt", DT,
+                                "--ads", "instant", "--size", size, "--frames", str(count), "--save-dir", save],
+                               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
                 took = time.perf_counter() - start
             best = took if best is None else min(best, took)
         return best
@@ -271,7 +294,9 @@ def main():
                         help="scripts/web's folder: the page is in its site/, the test writes to its web_test/")
     parser.add_argument("--page", default="index.html", help="the page in the site folder")
     parser.add_argument("--size", default="390x844", help="the phone screen in CSS pixels")
-    parser.add_argument("--scale", type=float, default=2, help="device pixels per CSS pixel")
+    # One device pixel per CSS pixel keeps Chromium's software WebGL at about 20 frames a second
+    # here; at 2 the same battle runs at 5 and takes four times as long.
+    parser.add_argument("--scale", type=float, default=1, help="device pixels per CSS pixel")
     parser.add_argument("--native", type=pathlib.Path, help="the native executable, to time the same battle headless")
     parser.add_argument("--slow", type=float, default=1, help="multiplies every step's bound")
     args = parser.parse_args()
@@ -303,7 +328,8 @@ def main():
     if args.native:
         drawable = f"{round(args.width * args.scale)}x{round(args.height * args.scale)}"
         figures["native_battle_frames"] = list(session.battle_frames)
-        figures["native_frame_ms_mean"] = native_frame_ms(args.native, session.battle_frames, drawable)
+        figures["native_headless_frame_ms_mean"] = native_frame_ms(args.native, session.battle_frames, drawable, False)
+        figures["native_offscreen_frame_ms_mean"] = native_frame_ms(args.native, session.battle_frames, drawable, True)
     print("measured: " + json.dumps(figures))
     (args.out / "figures.json").write_text(json.dumps(figures, indent=2) + "\n")
     return 0
