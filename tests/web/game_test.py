@@ -298,10 +298,11 @@ def main():
     # here; at 2 the same battle runs at 5 and takes four times as long.
     parser.add_argument("--scale", type=float, default=1, help="device pixels per CSS pixel")
     parser.add_argument("--native", type=pathlib.Path, help="the native executable, to time the same battle headless")
+    parser.add_argument("--out", type=pathlib.Path, help="where the screenshot, console and figures go (default build-web/web_test)")
     parser.add_argument("--slow", type=float, default=1, help="multiplies every step's bound")
     args = parser.parse_args()
     args.width, args.height = (int(v) for v in args.size.split("x"))
-    args.out = args.build_web / "web_test"
+    args.out = args.out or args.build_web / "web_test"
     args.out.mkdir(parents=True, exist_ok=True)
     site = args.build_web / "site"
     if not (site / args.page).is_file():
