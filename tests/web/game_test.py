@@ -6,8 +6,9 @@ One browser, one profile, the build served from this process on 127.0.0.1:
   3. draw a stroke, see the fighter's body move in the probes;
   4. draw a circle, see it recognised;
   5. screenshot the battle, check it is not blank;
-  6. reload with the bot playing, see it win the first arena (frame costs measured meanwhile);
-  7. reload without the bot, find the level it reached on the main menu.
+  6. reload with the bot playing on a fresh save folder, see it win the first arena (each frame
+     of that battle timed in the page);
+  7. reload without the bot on that folder, find the level it reached on the main menu.
 Every step waits on the page's console lines with its own bound and fails naming itself; the
 console is dumped on failure. The page's flags come from the URL query, as on the command line.
 """
@@ -31,6 +32,9 @@ from static_server import StaticServer
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
 SEED = "2"
 DT = "0.0166667"
+# The bot plays on a save folder of its own (the browser's store, by path), so it starts from
+# arena 1 whatever the hand-drawn battle before it did.
+BOT_SAVE = "/saves/bot"
 
 # Wraps the page's animation frames to time each one's callback (the game's whole frame: its
 # simulation, its draw calls) and to keep its start; the driver's own frame waits use the
@@ -214,8 +218,10 @@ class GameSession:
 
     def bot_wins(self):
         step = "let the bot win the first arena"
-        since = self.open(step, {"autoplay": "", "seed": SEED, "dt": DT, "trace": "-", "ads": "instant"})
+        since = self.open(step, {"autoplay": "", "seed": SEED, "dt": DT, "trace": "-", "ads": "instant", "save-dir": BOT_SAVE})
         _, first = self.wait_main_menu(step + " (main menu)", since)
+        if first[1] != 1:
+            raise StepFailed(f"{step}: the bot's save was not fresh (level {first})")
         start, begun = self.wait(step + " (battle starts)", Trace.match(ev="state", **{"from": "Main", "to": "Battle"}), 30, since)
         started = time.monotonic()
         stored = self.page.evaluate("window.flingfist.savesStored")
@@ -237,7 +243,7 @@ class GameSession:
 
     def reload_finds_level(self):
         step = "reload and find the saved level"
-        since = self.open(step, {"seed": SEED, "dt": DT, "trace": "-", "ads": "instant"})
+        since = self.open(step, {"seed": SEED, "dt": DT, "trace": "-", "ads": "instant", "save-dir": BOT_SAVE})
         _, level = self.wait_main_menu(step, since)
         if level != self.level:
             raise StepFailed(f"{step}: the menu opened at level {level}, the bot had reached {self.level}")
