@@ -35,6 +35,7 @@ void Collider::SetBounciness(float bounciness) {
 }
 
 void Collider::ShapeChanged() {
+    defDirty_ = true;
     ScenePhysics* sp = ScenePhysics::IfExists();
     if (sp && !id_.IsNull() && worldSerial_ == sp->serial()) sp->RefreshCollider(*this);
 }

@@ -53,6 +53,11 @@ private:
     Ref<Rigidbody> owner_;
     uint64_t worldSerial_ = 0;
     ColliderDef applied_;  // what the world holds now
+    // The step's sync rebuilds the definition only when one of its inputs moved since it last
+    // did: a setter (dirty), the object's layer or its world scale.
+    bool defDirty_ = true;
+    int checkedLayer_ = -1;
+    Vec3 checkedScale_{0};
     bool destroyed_ = false;
     // The nearest body at or above the collider, as of the scene's structure version nearestAt_.
     mutable Rigidbody* nearest_ = nullptr;

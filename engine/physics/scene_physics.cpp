@@ -176,6 +176,7 @@ void ScenePhysics::AttachCollider(Collider& c) {
     ColliderDef def = DefFor(c, at, owner);
     c.id_ = world_.AddCollider(body, def);
     c.applied_ = def;
+    c.defDirty_ = true;  // the next refresh compares afresh
     c.owner_ = owner;
     if (c.worldSerial_ != serial_) colliders_.emplace_back(&c);
     c.worldSerial_ = serial_;
@@ -208,11 +209,19 @@ void ScenePhysics::RefreshCollider(Collider& c) {
         return;
     }
     Placement at = ColliderPlacement(c, owner);
+    // On its body's own object a collider's definition depends only on its own fields, its
+    // layer and its world scale: while those stay, rebuilding it would give what it gave.
+    bool onBody = owner && &owner->gameObject() == &c.gameObject();
+    int layer = c.gameObject().layer();
+    if (onBody && !c.defDirty_ && layer == c.checkedLayer_ && at.scale == c.checkedScale_) return;
     ColliderDef d = DefFor(c, at, owner);
     if (!SameDef(d, c.applied_)) {
         world_.SetColliderDef(c.id_, d);
         c.applied_ = d;
     }
+    c.defDirty_ = false;
+    c.checkedLayer_ = layer;
+    c.checkedScale_ = at.scale;
     // Static geometry moved by code or animation goes where its object now is.
     if (!owner && Moved(at.position, at.rotation, world_.GetPosition(c.staticBody_), world_.GetRotation(c.staticBody_)))
         world_.SetPose(c.staticBody_, at.position, at.rotation);

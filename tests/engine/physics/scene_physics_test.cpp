@@ -274,6 +274,47 @@ TEST_F(ScenePhysicsTest, LayerChangeTakesEffectAtTheNextStep) {
     EXPECT_TRUE(Physics::World().LayersCollide(dropWeapon, Layers::NameToLayer("Ground")));
 }
 
+TEST_F(ScenePhysicsTest, BodyCollidersFollowChangesMadeAfterTheyWereBuilt) {
+    // The step skips rebuilding a body's collider whose inputs stayed; each change below comes
+    // after a few steps have built and checked it, and must reach the world by the next step.
+    struct Case {
+        const char* what;
+        void (*change)(GameObject& crate, GameObject& holder);
+        Vec3 size;  // the world's box extents after the change
+        int layer;
+    };
+    const Case cases[] = {
+        {"own scale", [](GameObject& c, GameObject&) { c.transform().SetLocalScale({2, 1, 1}); }, {2, 1, 1}, 0},
+        {"parent scale", [](GameObject&, GameObject& h) { h.transform().SetLocalScale({1, 3, 1}); }, {1, 3, 1}, 0},
+        {"layer", [](GameObject& c, GameObject&) { c.SetLayer(5); }, {1, 1, 1}, 5},
+        {"moved out from under a scaled parent",
+         [](GameObject& c, GameObject& h) {
+             h.transform().SetLocalScale({1, 1, 4});
+             c.transform().SetParent(nullptr, false);
+         },
+         {1, 1, 1}, 0},
+        {"size", [](GameObject& c, GameObject&) { c.GetComponent<BoxCollider>()->SetSize({0.5f, 1, 1}); }, {0.5f, 1, 1}, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Scene local;
+        GameObject* holder = local.CreateObject("Holder");
+        GameObject* crate = local.CreateObject("Crate", &holder->transform());
+        crate->transform().SetPosition({0, 5, 0});
+        crate->AddComponent<Rigidbody>()->SetUseGravity(false);
+        auto* box = crate->AddComponent<BoxCollider>();
+        Steps(3);
+        k.change(*crate, *holder);
+        Steps(1);
+        const ColliderDef* def = Physics::World().GetColliderDef(box->colliderId());
+        ASSERT_NE(def, nullptr);
+        EXPECT_NEAR(glm::distance(def->size, k.size), 0.0f, 1e-5f);
+        EXPECT_EQ(def->layer, k.layer);
+        Steps(2);  // and stays so
+        EXPECT_NEAR(glm::distance(Physics::World().GetColliderDef(box->colliderId())->size, k.size), 0.0f, 1e-5f);
+    }
+}
+
 TEST_F(ScenePhysicsTest, DestroyingTheBodyLeavesItsCollidersAsStaticGeometry) {
     GameObject* crate = Box("Crate", {0, 0, 0}, Vec3(1), true);
     auto* box = crate->GetComponent<BoxCollider>();
