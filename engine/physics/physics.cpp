@@ -44,4 +44,10 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, 
     return out;
 }
 
+bool Physics::CheckSphere(const Vec3& center, float radius, uint32_t layerMask, QueryTriggers triggers) {
+    ScenePhysics& sp = ScenePhysics::Instance();
+    return sp.world().CheckSphere(center, radius, layerMask, triggers,
+                                  [&sp](ColliderId id) { return sp.ColliderOf(id) != nullptr; });
+}
+
 }  // namespace engine

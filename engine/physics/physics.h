@@ -39,6 +39,9 @@ public:
     // Each overlapping collider once.
     static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = kAllLayers,
                                                 QueryTriggers triggers = QueryTriggers::Collide);
+    // Whether OverlapSphere would find anything; stops at the first collider.
+    static bool CheckSphere(const Vec3& center, float radius, uint32_t layerMask = kAllLayers,
+                            QueryTriggers triggers = QueryTriggers::Collide);
 };
 
 }  // namespace engine

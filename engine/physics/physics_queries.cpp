@@ -83,6 +83,35 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Stops at the first collider that passes: the candidates after it skip their narrow phase.
+struct AnyOverlapCollector : OverlapCollector {
+    const std::function<bool(ColliderId)>& accept;
+    bool any = false;
+
+    AnyOverlapCollector(const PhysicsWorld::Impl& w, const btCollisionObject* p, uint32_t mask, QueryTriggers t,
+                        const std::function<bool(ColliderId)>& a)
+        : OverlapCollector(w, p, mask, t), accept(a) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return !any && OverlapCollector::needsCollision(proxy); }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                             const btCollisionObjectWrapper* w1, int part1, int index1) override {
+        if (any) return 0;
+        OverlapCollector::addSingleResult(cp, w0, part0, index0, w1, part1, index1);
+        for (ColliderId id : found) any = any || !accept || accept(id);
+        found.clear();
+        return 0;
+    }
+};
+
+bool SphereArguments(const Vec3& center, float radius) {
+    if (!math::IsFinite(center) || !std::isfinite(radius) || radius < 0) {
+        Log::Warning("physics: sphere overlap with a non-finite centre or bad radius; nothing found");
+        return false;
+    }
+    return true;
+}
+
 bool RayArguments(const Vec3& origin, const Vec3& direction, float& maxDistance) {
     if (!math::IsFinite(origin) || !math::IsFinite(direction) || glm::length(direction) < 1e-9f ||
         std::isnan(maxDistance)) {
@@ -119,10 +148,7 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& dir
 
 std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                                     QueryTriggers triggers) const {
-    if (!math::IsFinite(center) || !std::isfinite(radius) || radius < 0) {
-        Log::Warning("physics: sphere overlap with a non-finite centre or bad radius; nothing found");
-        return {};
-    }
+    if (!SphereArguments(center, radius)) return {};
     btSphereShape sphere(std::max(radius, kMinColliderSize));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -132,6 +158,18 @@ std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vec3& center, float ra
     std::sort(collector.found.begin(), collector.found.end(),
               [](ColliderId a, ColliderId b) { return a.index < b.index; });
     return collector.found;
+}
+
+bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, uint32_t layerMask, QueryTriggers triggers,
+                               const std::function<bool(ColliderId)>& accept) const {
+    if (!SphereArguments(center, radius)) return false;
+    btSphereShape sphere(std::max(radius, kMinColliderSize));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    AnyOverlapCollector collector(*impl_, &probe, layerMask, triggers, accept);
+    impl_->world->contactTest(&probe, collector);
+    return collector.any;
 }
 
 }  // namespace engine

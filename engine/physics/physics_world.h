@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -141,6 +142,11 @@ public:
     // Colliders overlapping the sphere, each once, in a stable order.
     std::vector<ColliderId> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = ~0u,
                                           QueryTriggers triggers = QueryTriggers::Collide) const;
+    // Whether OverlapSphere would find a collider that accept takes (any, without accept); it
+    // stops looking at the first.
+    bool CheckSphere(const Vec3& center, float radius, uint32_t layerMask = ~0u,
+                     QueryTriggers triggers = QueryTriggers::Collide,
+                     const std::function<bool(ColliderId)>& accept = {}) const;
 
     size_t BodyCount() const;
     // The Bullet world itself, for benchmarks that step it without the engine around it.

@@ -210,7 +210,7 @@ bool PlayerItemView::Ray(const std::string& layerName) const {
     int layer = engine::Layers::NameToLayer(layerName);
     if (layer < 0) return false;
     engine::Vec3 centre = body->position() + engine::Vec3(0, 1, 0);
-    return !engine::Physics::OverlapSphere(centre, radius, 1u << layer).empty();
+    return engine::Physics::CheckSphere(centre, radius, 1u << layer);
 }
 
 void PlayerItemView::SetProjection() {

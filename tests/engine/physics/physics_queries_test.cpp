@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace fftest {
@@ -100,6 +102,38 @@ TEST_F(QueryTest, SphereOverlapFindsEachTouchedColliderOnce) {
     found = world_.OverlapSphere({0, 0.5f, 2.2f}, 1.0f, 1u << 2);
     EXPECT_EQ(found, std::vector<ColliderId>{near_});
     EXPECT_TRUE(world_.OverlapSphere({0, 5, 20}, 1.0f, ~0u).empty());
+}
+
+TEST_F(QueryTest, SphereCheckAnswersWhetherTheOverlapFindsAnything) {
+    struct Case {
+        const char* name;
+        Vec3 center;
+        float radius;
+        uint32_t mask;
+        QueryTriggers triggers;
+        ColliderId QueryTest::*refused;  // accept turns this one down; null: takes all
+        bool expected;
+    };
+    const Case cases[] = {
+        {"several", {0, 0.5f, 2.2f}, 1.0f, ~0u, QueryTriggers::Collide, nullptr, true},
+        {"nothing near", {0, 5, 20}, 1.0f, ~0u, QueryTriggers::Collide, nullptr, false},
+        {"only the trigger, ignored", {0, 0.5f, 1.5f}, 0.1f, 1u << 4, QueryTriggers::Ignore, nullptr, false},
+        {"only the trigger", {0, 0.5f, 1.5f}, 0.1f, 1u << 4, QueryTriggers::Collide, nullptr, true},
+        {"a layer with nothing near", {0, 0.5f, 2.2f}, 1.0f, 1u << 3, QueryTriggers::Collide, nullptr, false},
+        {"the one found turned down", {0, 0.5f, 2.2f}, 1.0f, 1u << 2, QueryTriggers::Collide, &QueryTest::near_, false},
+        {"one of several turned down", {0, 0.5f, 2.2f}, 1.0f, ~0u, QueryTriggers::Collide, &QueryTest::floor_, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto found = world_.OverlapSphere(c.center, c.radius, c.mask, c.triggers);
+        std::erase_if(found, [&](ColliderId id) { return c.refused && id == this->*c.refused; });
+        EXPECT_EQ(!found.empty(), c.expected);
+        std::function<bool(ColliderId)> accept;
+        if (c.refused) accept = [&](ColliderId id) { return id != this->*c.refused; };
+        EXPECT_EQ(world_.CheckSphere(c.center, c.radius, c.mask, c.triggers, accept), c.expected);
+    }
+    EXPECT_FALSE(world_.CheckSphere({0, 0, 0}, -1.0f));
+    EXPECT_TRUE(Warned("sphere overlap"));
 }
 
 TEST_F(QueryTest, BadQueriesFindNothingAndSaySo) {
