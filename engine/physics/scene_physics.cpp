@@ -42,32 +42,30 @@ int Depth(const Transform& t) {
     return depth;
 }
 
-// Components on the collider's object and, when it differs, on its body's object.
-std::vector<Ref<Component>> Receivers(Collider& collider) {
-    std::vector<Ref<Component>> out;
-    std::vector<GameObject*> objects{&collider.gameObject()};
+// Components on the collider's object and, when it differs, on its body's object, into out.
+void CollectReceivers(Collider& collider, std::vector<Ref<Component>>& out) {
+    out.clear();
+    GameObject* objects[2] = {&collider.gameObject(), nullptr};
     Rigidbody* rb = collider.attachedRigidbody();
-    if (rb && &rb->gameObject() != &collider.gameObject()) objects.push_back(&rb->gameObject());
+    if (rb && &rb->gameObject() != &collider.gameObject()) objects[1] = &rb->gameObject();
     for (GameObject* o : objects) {
-        if (!o->activeInHierarchy()) continue;
+        if (!o || !o->activeInHierarchy()) continue;
         for (auto& c : o->components()) out.emplace_back(c.get());
     }
-    return out;
 }
 
-Collision CollisionFor(Collider& self, Collider& other, const ContactEvent& e, bool selfIsA) {
-    Collision c;
+// Fills c in place, so its contact list keeps its capacity from one event to the next.
+void FillCollision(Collision& c, Collider& self, Collider& other, const ContactEvent& e, bool selfIsA) {
     c.collider = &other;
     c.rigidbody = other.attachedRigidbody();
     c.gameObject = &other.gameObject();
     c.transform = &other.transform();
     c.thisCollider = &self;
     c.relativeVelocity = selfIsA ? e.relativeVelocity : -e.relativeVelocity;
-    c.contacts = e.contacts;
+    c.contacts.assign(e.contacts.begin(), e.contacts.end());
     if (!selfIsA) {
         for (ContactPoint& p : c.contacts) p.normal = -p.normal;
     }
-    return c;
 }
 
 }  // namespace
@@ -343,23 +341,31 @@ void ScenePhysics::WriteBack() {
 }
 
 void ScenePhysics::Dispatch() {
-    std::vector<ContactEvent> contacts = world_.ContactEvents();
-    std::vector<JointBreakEvent> breaks = world_.JointBreakEvents();
+    // Copies, since a callback may change the world; into buffers kept between steps (a
+    // callback that steps the world again gets fresh ones).
+    std::vector<ContactEvent> contacts = std::move(contactScratch_);
+    std::vector<JointBreakEvent> breaks = std::move(breakScratch_);
+    contacts.assign(world_.ContactEvents().begin(), world_.ContactEvents().end());
+    breaks.assign(world_.JointBreakEvents().begin(), world_.JointBreakEvents().end());
     for (const ContactEvent& e : contacts) DispatchContact(e);
     for (const JointBreakEvent& e : breaks) DispatchBreak(e);
+    contactScratch_ = std::move(contacts);
+    breakScratch_ = std::move(breaks);
 }
 
 void ScenePhysics::DispatchContact(const ContactEvent& e) {
     Ref<Collider> a = ColliderOf(e.colliderA), b = ColliderOf(e.colliderB);
     if (!a || !b || e.type == ContactEventType::TriggerStay) return;
     bool trigger = e.type == ContactEventType::TriggerEnter || e.type == ContactEventType::TriggerExit;
+    std::vector<Ref<Component>> receivers = std::move(receiverScratch_);
+    Collision collision = std::move(collisionScratch_);
     for (bool sideA : {true, false}) {
         Ref<Collider>& self = sideA ? a : b;
         Ref<Collider>& other = sideA ? b : a;
-        if (!self || !other) return;
-        Collision collision;
-        if (!trigger) collision = CollisionFor(*self, *other, e, sideA);
-        for (Ref<Component>& r : Receivers(*self)) {
+        if (!self || !other) break;
+        if (!trigger) FillCollision(collision, *self, *other, e, sideA);
+        CollectReceivers(*self, receivers);
+        for (Ref<Component>& r : receivers) {
             Component* c = r.get();
             if (!c || !other) continue;
             switch (e.type) {
@@ -372,6 +378,9 @@ void ScenePhysics::DispatchContact(const ContactEvent& e) {
             }
         }
     }
+    receivers.clear();  // no handles held between steps
+    receiverScratch_ = std::move(receivers);
+    collisionScratch_ = std::move(collision);
 }
 
 void ScenePhysics::DispatchBreak(const JointBreakEvent& e) {

@@ -15,6 +15,7 @@
 namespace engine {
 
 class Collider;
+class Component;
 class GameObject;
 class Joint;
 class Rigidbody;
@@ -80,6 +81,11 @@ private:
     std::vector<Ref<Collider>> colliders_;
     std::unordered_map<uint64_t, Ref<Collider>> colliderOf_;
     std::unordered_map<uint64_t, Ref<Joint>> jointOf_;
+    // Dispatch's buffers, kept between steps for their capacity.
+    std::vector<ContactEvent> contactScratch_;
+    std::vector<JointBreakEvent> breakScratch_;
+    std::vector<Ref<Component>> receiverScratch_;
+    Collision collisionScratch_;
 };
 
 }  // namespace engine
