@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "engine/physics/physics.h"
 #include "engine/physics/pose_interpolation.h"
 #include "engine/physics/rigidbody.h"
@@ -42,6 +45,48 @@ TEST(PoseInterpolationTest, ABodySeenForTheFirstTimeHasNoPast) {
     PoseInterpolation::AfterStep();
     PoseInterpolation::Scope shown(0.0f);
     EXPECT_NEAR(ball->transform().position().x, 3.0f, 1e-4f);
+}
+
+TEST(PoseInterpolationTest, BodiesKeepTheirOwnPastWhenOthersComeAndGo) {
+    // Tracks of bodies that went are dropped between steps; the others must keep theirs.
+    Scene& scene = Scene::Current();
+    auto ball = [&](const char* name, float z, float speed) {
+        GameObject* o = scene.CreateObject(name);
+        o->transform().SetPosition({0, 0, z});
+        o->AddComponent<SphereCollider>()->SetRadius(0.2f);
+        auto* rb = o->AddComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        rb->SetVelocity({speed, 0, 0});
+        return o;
+    };
+    GameObject* first = ball("First", 0, 1);
+    GameObject* second = ball("Second", 2, 2);
+    GameObject* third = ball("Third", 4, 3);
+    GameObject* resting = ball("Resting", 6, 4);
+    auto step = [] {
+        Physics::Step();
+        PoseInterpolation::AfterStep();
+    };
+    step();
+    step();
+    scene.DestroyImmediate(first);
+    resting->SetActive(false);
+    step();
+    step();
+    resting->SetActive(true);
+    step();
+    struct Case {
+        GameObject* body;
+        float shift;  // how far back alpha 0 shows it
+    };
+    const Case cases[] = {{second, 2 * 0.02f}, {third, 3 * 0.02f}, {resting, 0}};
+    std::vector<float> now;
+    for (const Case& c : cases) now.push_back(c.body->transform().position().x);
+    PoseInterpolation::Scope shown(0.0f);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].body->name());
+        EXPECT_NEAR(cases[i].body->transform().position().x, now[i] - cases[i].shift, 1e-3f);
+    }
 }
 
 }  // namespace
