@@ -301,7 +301,7 @@ void ScenePhysics::WriteBack() {
         Rigidbody* rb = ref.get();
         if (!rb || rb->bodyId().IsNull() || !world_.IsBodyEnabled(rb->body_)) continue;
         if (rb->isKinematic_ && !rb->hasMoveTarget_) continue;
-        order.push_back({Depth(rb->transform()), rb, {}});
+        order.push_back({Depth(rb->transform()), rb, &rb->transform(), {}});
     }
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.depth < b.depth; });
     // A written parent is one level up, so it is looked for among the previous depth's entries
@@ -319,7 +319,7 @@ void ScenePhysics::WriteBack() {
         if (const Transform* up = t.parent()) {
             const WriteEntry* found = nullptr;
             for (size_t j = levelStart; j-- > previousStart;) {
-                if (&order[j].body->transform() == up) {
+                if (order[j].transform == up) {
                     found = &order[j];
                     break;
                 }

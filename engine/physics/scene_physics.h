@@ -75,6 +75,7 @@ private:
     struct WriteEntry {
         int depth;
         Rigidbody* body;
+        const Transform* transform;  // the body's, for finding written parents
         Placement written;  // the pose written this step, for its children
     };
     std::vector<WriteEntry> writeOrder_;  // kept between steps for its capacity
