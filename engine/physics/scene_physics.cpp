@@ -114,6 +114,11 @@ Rigidbody* ScenePhysics::NearestBody(const Collider& collider) const {
     return collider.nearest_;
 }
 
+bool ScenePhysics::InWorldAndEnabled(const Rigidbody& rb) const {
+    // What bodyId() and IsBodyEnabled say together, without finding this binding again.
+    return rb.worldSerial_ == serial_ && world_.IsBodyEnabled(rb.body_);
+}
+
 Placement ScenePhysics::BodyPlacement(Rigidbody& rb) {
     if (syncPass_ == 0) return PlacementOf(rb.transform());
     if (rb.syncPass_ != syncPass_) {
@@ -280,7 +285,7 @@ void ScenePhysics::SyncBeforeStep() {
     }
     for (const Ref<Rigidbody>& ref : bodies_) {
         Rigidbody* rb = ref.get();
-        if (!rb || rb->bodyId().IsNull() || !world_.IsBodyEnabled(rb->body_)) continue;
+        if (!rb || !InWorldAndEnabled(*rb)) continue;
         Placement at = BodyPlacement(*rb);
         Vec3 p = rb->hasMoveTarget_ ? rb->movePosition_ : at.position;
         Quat q = rb->hasMoveTarget_ ? rb->moveRotation_ : at.rotation;
@@ -299,7 +304,7 @@ void ScenePhysics::WriteBack() {
     order.clear();
     for (const Ref<Rigidbody>& ref : bodies_) {
         Rigidbody* rb = ref.get();
-        if (!rb || rb->bodyId().IsNull() || !world_.IsBodyEnabled(rb->body_)) continue;
+        if (!rb || !InWorldAndEnabled(*rb)) continue;
         if (rb->isKinematic_ && !rb->hasMoveTarget_) continue;
         order.push_back({Depth(rb->transform()), rb, &rb->transform(), {}});
     }

@@ -55,6 +55,8 @@ public:
 private:
     ScenePhysics();
     Rigidbody* NearestBody(const Collider& collider) const;
+    // The body has a live, enabled body in this world.
+    bool InWorldAndEnabled(const Rigidbody& body) const;
     // During a step's sync the bodies' placements are taken once and shared by their colliders.
     Placement BodyPlacement(Rigidbody& body);
     Placement ColliderPlacement(const Collider& collider, Rigidbody* owner);
