@@ -83,6 +83,31 @@ TEST_F(RenderComponentsTest, CamerasAreFoundByTagAndDrawnInDepthOrder) {
     EXPECT_EQ(list.Cameras()[1].depth, 1);
 }
 
+// The main camera is the oldest camera still on, whatever has been switched off, destroyed or
+// made in another scene since.
+TEST_F(RenderComponentsTest, MainCameraIsTheOldestTaggedOneStillOnInTheCurrentScene) {
+    Scene elsewhere;
+    GameObject* other = elsewhere.CreateObject("Camera elsewhere");
+    other->SetTag("MainCamera");
+    other->AddComponent<Camera>();
+    Camera* first = MakeCamera("MainCamera", 0);
+    Camera* second = MakeCamera("MainCamera", 2);
+    Camera* ui = MakeCamera("UICamera", 1);
+    EXPECT_EQ(Camera::main(), first);
+    first->gameObject().SetActive(false);
+    EXPECT_EQ(Camera::main(), second);
+    first->gameObject().SetActive(true);
+    EXPECT_EQ(Camera::main(), first);
+    S().Destroy(&first->gameObject());
+    S().FlushDestroyed();
+    EXPECT_EQ(Camera::main(), second);
+    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{ui, second}));
+    S().Destroy(&second->gameObject());
+    S().FlushDestroyed();
+    EXPECT_EQ(Camera::main(), nullptr) << "the other scene's camera is not this scene's";
+    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{ui}));
+}
+
 TEST_F(RenderComponentsTest, CameraMapsWorldToScreenAndBack) {
     Camera* cam = MakeCamera("MainCamera", 0, Vec3(0, 22.37f, -20));
     cam->fieldOfView = 40;
