@@ -53,6 +53,10 @@ std::shared_ptr<const engine::AudioClip> LocalAssetMgr::Load_Music(const std::st
     return LoadOrLog<engine::AudioClip>(path, "Failed Load_Music from " + path);
 }
 
+void LocalAssetMgr::Preload_Music(const std::string& name) {
+    engine::Assets::Load<engine::AudioClip>(std::string(basic_music) + name);
+}
+
 std::shared_ptr<const engine::Template> LocalAssetMgr::Load_Avatar(const std::string& name) {
     std::string path = "Atlas/Avatar/" + name;
     return LoadOrLog<engine::Template>(path, "Failed Load_UIPrefab from " + path);

@@ -39,6 +39,9 @@ public:
     std::shared_ptr<const engine::Sprite> Load_UISprite(const std::string& pack, const std::string& name);  // "Atlas/{pack}/{name}"
     std::shared_ptr<const engine::Material> Load_Material(const std::string& name);  // "Materials/" + name
     std::shared_ptr<const engine::AudioClip> Load_Music(const std::string& name);    // "Sound/" + name
+    // Decodes the clip into the cache ahead of its first play, which then costs nothing; a
+    // missing clip logs nothing here (its play reports it).
+    void Preload_Music(const std::string& name);
     std::shared_ptr<const engine::Template> Load_Avatar(const std::string& name);    // "Atlas/Avatar/" + name
     std::shared_ptr<const engine::Template> Load_Anim(const std::string& name);      // "Atlas/Anim/" + name
     // Synchronous: callback runs before this returns, with the table's text or with null when

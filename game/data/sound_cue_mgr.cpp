@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/render/screen.h"
 #include "game/core/send.h"
+#include "game/data/local_asset_mgr.h"
 
 namespace game {
 namespace {
@@ -49,6 +50,10 @@ void SoundCueMgr::ClearMsg() {
     Send::UnregisterMsg(SendType::TryCreateBullet, Listen(this, &SoundCueMgr::OnTryCreateBullet));
     Send::UnregisterMsg(SendType::TryCreatePlayerBullet, Listen(this, &SoundCueMgr::OnTryCreateBullet));
     Send::UnregisterMsg(SendType::CreateTrapCannonBullet, Listen(this, &SoundCueMgr::OnTrapCannonBullet));
+}
+
+void SoundCueMgr::PreloadClips() {
+    for (const auto& [type, name] : engine::EnumText<SoundType>::kValues) LocalAssetMgr::Instance().Preload_Music(std::string(name));
 }
 
 void SoundCueMgr::Play(SoundType type) { SettingsMgr::Instance().PlaySound(type); }

@@ -27,6 +27,8 @@ public:
     void Init();
     void InitMsg();
     void ClearMsg();
+    // Decodes every cue's clip, the music too, so that no first play decodes one mid-battle.
+    void PreloadClips();
 
     // The music of a game state: the menu's, the battle's, none after a battle.
     void OnGameState(GameState state);

@@ -32,6 +32,8 @@ engine::Routine Launch::CoStartUp() {
     RefDataMgr::Instance().InitBasic();
     GameStateMgr::Instance().SwitchState(GameState::Loading);
     co_await CoDelegator::Coroutine(RefDataMgr::Instance().Init(), "RefDataMgr.Init");
+    // Behind the loading window: a clip decoded at its first play would stall that frame.
+    SoundCueMgr::Instance().PreloadClips();
     InitLogic();
 }
 

@@ -9,10 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/assets.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/render/screen.h"
 #include "game/core/send.h"
+#include "game/data/local_asset_mgr.h"
 #include "game/data/settings_mgr.h"
 #include "game/data/sound_cue_mgr.h"
 #include "game/data/sound_mgr.h"
@@ -197,6 +199,20 @@ TEST_F(SoundCueTest, NamedCuesPlayTheirSounds) {
     cues.Loss();
     EXPECT_EQ(Heard(), (Names{"Tap", "KnockOut", "WeaponBreak", "PickUp", "TrapHammer", "TrapSpikes", "SkillCircle",
                               "SkillTriangle", "SkillTriangleDown", "Win", "Loss"}));
+}
+
+// Every clip a cue can play is decoded before the first battle: playing any of them afterwards
+// finds it in the cache and loads nothing more, and preloading traces nothing.
+TEST_F(SoundCueTest, PreloadingDecodesEveryCuesClipSilently) {
+    engine::Assets::ClearCache();
+    SoundCueMgr::Instance().PreloadClips();
+    size_t cached = engine::Assets::CachedCount();
+    EXPECT_EQ(cached, engine::EnumText<SoundType>::kValues.size());
+    for (const auto& [type, name] : engine::EnumText<SoundType>::kValues) {
+        EXPECT_TRUE(LocalAssetMgr::Instance().Load_Music(std::string(name))) << name;
+    }
+    EXPECT_EQ(engine::Assets::CachedCount(), cached) << "a clip was decoded at its first play";
+    EXPECT_EQ(Heard(), Names{});
 }
 
 }  // namespace
