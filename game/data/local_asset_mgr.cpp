@@ -28,6 +28,10 @@ std::shared_ptr<const engine::Template> LocalAssetMgr::Load_Prefab(const std::st
     return LoadOrLog<engine::Template>(path, "Failed Load_UIPrefab from " + path);
 }
 
+std::shared_ptr<const engine::Template> LocalAssetMgr::Preload_Prefab(const std::string& name) {
+    return engine::Assets::Load<engine::Template>("Prefab/" + name);
+}
+
 std::shared_ptr<const engine::Template> LocalAssetMgr::Load_UI(const std::string& name) {
     std::string path = std::string(basic_ui) + "Win_" + name;
     return LoadOrLog<engine::Template>(path, "Failed UIPrb_Local from " + path);

@@ -34,6 +34,9 @@ public:
     void Clear() {}
 
     std::shared_ptr<const engine::Template> Load_Prefab(const std::string& name);    // "Prefab/" + name
+    // The same without the error: null when missing, for loading ahead of a first use that
+    // reports it.
+    std::shared_ptr<const engine::Template> Preload_Prefab(const std::string& name);
     std::shared_ptr<const engine::Template> Load_UI(const std::string& name);        // "ui/Win_" + name
     std::shared_ptr<const engine::Template> Load_UIPrefab(const std::string& name);  // "ui/Prefab/" + name
     std::shared_ptr<const engine::Sprite> Load_UISprite(const std::string& pack, const std::string& name);  // "Atlas/{pack}/{name}"

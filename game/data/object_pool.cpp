@@ -67,6 +67,12 @@ std::shared_ptr<const engine::Template> ObjectPool::TemplateFor(std::string_view
     return LocalAssetMgr::Instance().Load_Prefab(std::string(folder) + "/" + name);
 }
 
+void ObjectPool::Preload(std::string_view folder, std::string_view nameText) {
+    std::string name(nameText);
+    if (GODic.count(name)) return;
+    if (auto tpl = LocalAssetMgr::Instance().Preload_Prefab(std::string(folder) + "/" + name)) GODic.emplace(name, tpl);
+}
+
 engine::GameObject* ObjectPool::Recycle(engine::GameObject* object, bool resetParent) {
     if (!object) {
         engine::Log::Warning("ObjectPool: Recycle of no object");

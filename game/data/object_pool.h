@@ -51,6 +51,14 @@ public:
         return GetObj(folder, name, PoolTrans(), reset);
     }
 
+    // Caches the template as its first GetObj would, so that GetObj only clones; makes no
+    // object. A missing template is left for GetObj to report.
+    void Preload(std::string_view folder, std::string_view name);
+    template <engine::NamedEnum E>
+    void Preload(std::string_view folder, E name) {
+        Preload(folder, NameText(name));
+    }
+
     // Files the object as idle under its current name, re-hangs it under the pool root when
     // resetParent (keeping world placement), and deactivates it. Returns it.
     engine::GameObject* Recycle(engine::GameObject* object, bool resetParent = false);

@@ -135,6 +135,16 @@ BulletTrapItemView* BulletMgr::CreateTrapBullet(BulletType type, engine::Transfo
     return v;
 }
 
+void BulletMgr::PreloadTemplates() {
+    ObjectPool& pool = ObjectPool::Instance();
+    for (const auto& [type, name] : engine::EnumText<BulletType>::kValues) {
+        if (type == BulletType::None) continue;
+        pool.Preload(FOLDER, EnemyTemplate(type));
+        pool.Preload(FOLDER, PlayerTemplate(type));
+    }
+    pool.Preload(FOLDER, TRAP_TEMPLATE);
+}
+
 std::string BulletMgr::EnemyTemplate(BulletType type) { return "bullet_" + engine::EnumNameOrNumber(type); }
 
 std::string BulletMgr::PlayerTemplate(BulletType type) { return EnemyTemplate(type) + "_Player"; }

@@ -25,6 +25,8 @@ public:
     void ClearMsg();
     void Clear() { ClearMsg(); }
     void Update();
+    // Caches every bullet's template in the pool, so that no first shot loads one.
+    static void PreloadTemplates();
 
     void OnRestartGame(const Args& args);
     void OnTryCreateBullet(const Args& args);

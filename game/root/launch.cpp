@@ -6,6 +6,7 @@
 #include "game/battle/level_mgr.h"
 #include "game/core/co_delegator.h"
 #include "game/root/game_state_mgr.h"
+#include "game/root/preload.h"
 #include "game/data/ref_data_mgr.h"
 #include "game/enemy/enemy_mgr.h"
 #include "game/data/sound_cue_mgr.h"
@@ -32,8 +33,9 @@ engine::Routine Launch::CoStartUp() {
     RefDataMgr::Instance().InitBasic();
     GameStateMgr::Instance().SwitchState(GameState::Loading);
     co_await CoDelegator::Coroutine(RefDataMgr::Instance().Init(), "RefDataMgr.Init");
-    // Behind the loading window: a clip decoded at its first play would stall that frame.
-    SoundCueMgr::Instance().PreloadClips();
+    // Behind the loading window: a clip decoded or a template parsed at its first use would
+    // stall that frame of the battle.
+    PreloadBattleAssets();
     InitLogic();
 }
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/assets/assets.h"
 #include "engine/assets/temp_content.h"
 #include "engine/scene/scene.h"
 #include "game/data/object_pool.h"
@@ -54,6 +55,22 @@ TEST_F(ObjectPoolTest, ATemplateIsCachedByNameAloneWhateverTheFolder) {
     EXPECT_EQ(fromA->transform().localPosition(), Vec3(1, 0, 0));
     EXPECT_EQ(fromB->transform().localPosition(), Vec3(1, 0, 0)) << "B's request clones the template loaded from A";
     EXPECT_EQ(pool.GODic.size(), 1u);
+}
+
+TEST_F(ObjectPoolTest, APreloadedTemplateIsClonedWithoutLoadingAndMakesNoObjectBefore) {
+    size_t before = scene.objectCount();
+    pool.Preload("Particles", ParticleType::Smoke);
+    pool.Preload("Env", "Nope");
+    EXPECT_EQ(scene.objectCount(), before);
+    EXPECT_TRUE(log.lines.empty()) << "a missing template is reported by its use, not here";
+    ASSERT_EQ(pool.GODic.size(), 1u);
+
+    content.Write("Prefab/Particles/Smoke.json", R"({"position": [0, 9, 0]})");
+    engine::Assets::ClearCache();
+    EXPECT_EQ(pool.Get("Particles", "Smoke")->transform().localPosition(), Vec3(0, 1, 0))
+        << "the first clone comes from the preloaded template";
+    EXPECT_THROW(pool.Get("Env", "Nope"), std::runtime_error);
+    EXPECT_TRUE(log.HasExact(LogLevel::Error, "Failed Load_UIPrefab from Prefab/Env/Nope"));
 }
 
 TEST_F(ObjectPoolTest, AnObjectGoesBackToTheListOfItsCurrentName) {
