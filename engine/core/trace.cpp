@@ -78,4 +78,13 @@ void Trace::Write(const std::string& ev, nlohmann::json fields) {
     std::fflush(f);
 }
 
+void Trace::WriteLine(std::string_view line) {
+    std::FILE* f = T().file;
+    if (!f) return;
+    Section timed;
+    std::fwrite(line.data(), 1, line.size(), f);
+    std::fputc('\n', f);
+    std::fflush(f);
+}
+
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,9 @@ public:
     static bool Enabled();
     // Adds t, gt and f to the event and writes it as one line.
     static void Write(const std::string& ev, nlohmann::json fields = nlohmann::json::object());
+    // Writes one line its caller built whole, t, gt, f and ev included (core/json_line), for
+    // lines too frequent to go through a JSON object; the newline is added.
+    static void WriteLine(std::string_view line);
     // While set, the steady-clock seconds spent in Write are added to *seconds (a frame's
     // timing); null turns it off. The lines themselves are the same either way.
     static void SetTimeSink(double* seconds);

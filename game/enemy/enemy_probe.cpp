@@ -4,22 +4,23 @@
 
 namespace game {
 
-nlohmann::json EnemiesProbe() {
-    nlohmann::json out = nlohmann::json::array();
-    if (!EnemyMgr::HasInstance()) return out;
-    for (const auto& v : EnemyMgr::Instance().EnemyItemViewList()) {
-        if (v->State == RoleState::None) continue;
-        engine::GameObject* go = v->ItemGO.get();
-        engine::Transform* body = v->BodyTR.get();
-        nlohmann::json pos = nullptr;
-        if (body) pos = {body->position().x, body->position().y, body->position().z};
-        out.push_back({{"name", go ? go->name() : ""},
-                       {"weapon", EnemyWeaponTypeName(v->weaponType)},
-                       {"state", RoleStateName(v->State)},
-                       {"blood", v->Blood()},
-                       {"body", std::move(pos)}});
+void EnemiesProbe(engine::JsonLine& out) {
+    out.BeginArray();
+    if (EnemyMgr::HasInstance()) {
+        for (const auto& v : EnemyMgr::Instance().EnemyItemViewList()) {
+            if (v->State == RoleState::None) continue;
+            engine::GameObject* go = v->ItemGO.get();
+            engine::Transform* body = v->BodyTR.get();
+            out.BeginObject().Key("blood").Int(v->Blood()).Key("body");
+            if (body) out.Vec(body->position());
+            else out.Null();
+            out.Key("name").String(go ? std::string_view(go->name()) : std::string_view());
+            out.Key("state").String(RoleStateName(v->State));
+            out.Key("weapon").String(EnemyWeaponTypeName(v->weaponType));
+            out.EndObject();
+        }
     }
-    return out;
+    out.EndArray();
 }
 
 }  // namespace game

@@ -1,12 +1,12 @@
 // The enemies' entry in the trace's periodic probe.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "engine/core/json_line.h"
 
 namespace game {
 
-// One entry per present enemy in the manager's order: {"name", "weapon", "state", "blood",
-// "body": [x, y, z]}; an empty array before the manager exists.
-nlohmann::json EnemiesProbe();
+// An array, one entry per present enemy in the manager's order: {"blood", "body": [x, y, z] or
+// null, "name", "state", "weapon"}; empty before the manager exists.
+void EnemiesProbe(engine::JsonLine& out);
 
 }  // namespace game

@@ -7,20 +7,24 @@
 
 namespace game {
 
-nlohmann::json FighterProbe() {
-    if (!PlayerMgr::HasInstance()) return nullptr;
-    PlayerItemView* view = PlayerMgr::Instance().ItemView();
+void FighterProbe(engine::JsonLine& out) {
+    PlayerItemView* view = PlayerMgr::HasInstance() ? PlayerMgr::Instance().ItemView() : nullptr;
     engine::Transform* body = view ? view->BodyTR.get() : nullptr;
-    if (!body || view->State == RoleState::None) return nullptr;
-    engine::Vec3 p = body->position();
+    if (!body || view->State == RoleState::None) {
+        out.Null();
+        return;
+    }
     APRController* c = view->controller.get();
-    return {{"state", RoleStateName(view->State)},
-            {"blood", view->Blood()},
-            {"weapon", EnemyWeaponTypeName(view->weaponType)},
-            {"damage", view->Damage},
-            {"gloves", view->BoxSize},
-            {"body", {p.x, p.y, p.z}},
-            {"balanced", c ? nlohmann::json(c->balanced) : nlohmann::json(nullptr)}};
+    out.BeginObject().Key("balanced");
+    if (c) out.Bool(c->balanced);
+    else out.Null();
+    out.Key("blood").Int(view->Blood());
+    out.Key("body").Vec(body->position());
+    out.Key("damage").Int(view->Damage);
+    out.Key("gloves").Number(view->BoxSize);
+    out.Key("state").String(RoleStateName(view->State));
+    out.Key("weapon").String(EnemyWeaponTypeName(view->weaponType));
+    out.EndObject();
 }
 
 }  // namespace game

@@ -1,12 +1,12 @@
 // The fighter's entry in the trace's periodic probe.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "engine/core/json_line.h"
 
 namespace game {
 
-// {"state": "Move", "blood": 200, "body": [x, y, z], "balanced": true}; null while there is no
-// character (no view, or its object is gone).
-nlohmann::json FighterProbe();
+// {"balanced": true, "blood": 200, "body": [x, y, z], "damage": 10, "gloves": 1.0, "state":
+// "Move", "weapon": "None"}; null while there is no character (no view, or its object is gone).
+void FighterProbe(engine::JsonLine& out);
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/root/probe.h"
 
+#include "engine/core/json_line.h"
+#include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/scene/scene.h"
 #include "game/battle/battle_mgr.h"
@@ -10,27 +12,56 @@
 namespace game {
 namespace {
 
-nlohmann::json Vec(const engine::Vec3& v) { return {v.x, v.y, v.z}; }
-
-nlohmann::json RagdollEntry(const APRController& c) {
+void RagdollEntry(engine::JsonLine& out, const APRController& c) {
     engine::Rigidbody* root = c.BodyOf(APRController::kRoot);
     engine::Vec3 pos = root ? root->transform().position() : c.transform().position();
     engine::Vec3 vel = root ? root->velocity() : engine::Vec3(0);
-    return {{"name", c.gameObject().name()}, {"root", Vec(pos)}, {"velocity", Vec(vel)},
-            {"balanced", c.balanced}, {"isRagdoll", c.isRagdoll}};
+    out.BeginObject()
+        .Key("balanced").Bool(c.balanced)
+        .Key("isRagdoll").Bool(c.isRagdoll)
+        .Key("name").String(c.gameObject().name())
+        .Key("root").Vec(pos)
+        .Key("velocity").Vec(vel)
+        .EndObject();
+}
+
+// Every active ragdoll controller in the order made. Matched by registered type name before the
+// cast: a cast tried on each of the scene's thousands of components was half the probe's cost.
+void Ragdolls(engine::JsonLine& out) {
+    out.BeginArray();
+    engine::Scene::Current().ForEachComponent([&](engine::Component& c) {
+        if (c.TypeName() != APRController::kTypeName || !c.isActiveAndEnabled()) return;
+        if (auto* controller = dynamic_cast<APRController*>(&c)) RagdollEntry(out, *controller);
+    });
+    out.EndArray();
 }
 
 }  // namespace
 
-nlohmann::json ProbeFields() {
-    nlohmann::json ragdolls = nlohmann::json::array();
-    for (APRController* c : engine::Scene::Current().FindObjectsOfType<APRController>()) ragdolls.push_back(RagdollEntry(*c));
-    return {{"ragdolls", std::move(ragdolls)},
-            {"fighter", FighterProbe()},
-            {"enemies", EnemiesProbe()},
-            {"battle", BattleStateName(BattleMgr::Instance().state)}};
+// Written member by member in the order a JSON object's dump sorts them, the trace's own t, gt,
+// f and ev among them: the same bytes as any other trace line of these fields.
+std::string ProbeLine() {
+    std::string text;
+    text.reserve(4096);
+    engine::JsonLine out(text);
+    out.BeginObject();
+    out.Key("battle").String(BattleStateName(BattleMgr::Instance().state));
+    out.Key("enemies");
+    EnemiesProbe(out);
+    out.Key("ev").String("probe");
+    out.Key("f").Int(engine::Time::frameCount());
+    out.Key("fighter");
+    FighterProbe(out);
+    out.Key("gt").Number(engine::Time::time());
+    out.Key("ragdolls");
+    Ragdolls(out);
+    out.Key("t").Number(engine::Time::realtimeSinceStartup());
+    out.EndObject();
+    return text;
 }
 
-void WriteProbe() { engine::Trace::Write("probe", ProbeFields()); }
+void WriteProbe() {
+    if (engine::Trace::Enabled()) engine::Trace::WriteLine(ProbeLine());
+}
 
 }  // namespace game

@@ -2,11 +2,12 @@
 // battle state.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <string>
 
 namespace game {
 
-nlohmann::json ProbeFields();
+// The probe's whole trace line, without its newline.
+std::string ProbeLine();
 void WriteProbe();
 
 }  // namespace game

@@ -116,11 +116,18 @@ TEST_F(PlayerMgrTest, ClearMsgRemovesEveryHandler) {
     }
 }
 
+nlohmann::json FighterProbeJson() {
+    std::string text;
+    engine::JsonLine line(text);
+    game::FighterProbe(line);
+    return nlohmann::json::parse(text);
+}
+
 TEST_F(PlayerMgrTest, TheProbeDescribesTheFighterOrIsNull) {
-    EXPECT_TRUE(game::FighterProbe().is_null());
+    EXPECT_TRUE(FighterProbeJson().is_null());
     EXPECT_EQ(game::FighterBody(), nullptr);
     AddFighter({1, 0, -4});
-    nlohmann::json probe = game::FighterProbe();
+    nlohmann::json probe = FighterProbeJson();
     EXPECT_EQ(probe["state"], "Idle");
     EXPECT_EQ(probe["blood"], 200);
     EXPECT_EQ(probe["balanced"], true);
@@ -130,7 +137,7 @@ TEST_F(PlayerMgrTest, TheProbeDescribesTheFighterOrIsNull) {
     EXPECT_NEAR(probe["body"][2].get<float>(), -4, 0.05f);
     EXPECT_EQ(game::FighterBody(), view()->BodyTR.get());
     view()->ClearData();
-    EXPECT_TRUE(game::FighterProbe().is_null());
+    EXPECT_TRUE(FighterProbeJson().is_null());
     EXPECT_EQ(game::FighterBody(), nullptr);
 }
 
