@@ -104,6 +104,13 @@ JsonLine& JsonLine::String(std::string_view text) {
     return *this;
 }
 
+JsonLine& JsonLine::Raw(std::string_view json) {
+    Separate();
+    needComma_ = true;
+    out_.append(json);
+    return *this;
+}
+
 JsonLine& JsonLine::Vec(const Vec3& v) {
     BeginArray();
     Number(v.x).Number(v.y).Number(v.z);

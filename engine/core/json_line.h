@@ -27,6 +27,8 @@ public:
     JsonLine& Bool(bool value);
     JsonLine& Null();
     JsonLine& String(std::string_view text);
+    // A value already written as JSON text.
+    JsonLine& Raw(std::string_view json);
     // [x, y, z] of floats.
     JsonLine& Vec(const Vec3& v);
 

@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
+#include "engine/core/json_line.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
@@ -67,12 +69,38 @@ void Trace::Write(const std::string& ev, nlohmann::json fields) {
     std::FILE* f = T().file;
     if (!f) return;
     Section timed;
-    nlohmann::json line = {{"t", Time::realtimeSinceStartup()}, {"gt", Time::time()}, {"f", Time::frameCount()}, {"ev", ev}};
+    // The dump of the merged object, written without building it: the four common members and
+    // the fields, in key order; a field named like a common member replaces it.
+    std::string text;
+    text.reserve(256);
+    JsonLine out(text);
+    out.BeginObject();
+    struct Common {
+        std::string_view key;
+        void (*write)(JsonLine&, const std::string&);
+    };
+    static constexpr Common kCommon[] = {
+        {"ev", [](JsonLine& o, const std::string& e) { o.String(e); }},
+        {"f", [](JsonLine& o, const std::string&) { o.Int(Time::frameCount()); }},
+        {"gt", [](JsonLine& o, const std::string&) { o.Number(Time::time()); }},
+        {"t", [](JsonLine& o, const std::string&) { o.Number(Time::realtimeSinceStartup()); }},
+    };
+    const Common* common = std::begin(kCommon);
+    auto writeCommonBefore = [&](const std::string* key) {
+        for (; common != std::end(kCommon) && (!key || common->key <= *key); ++common) {
+            if (key && common->key == *key) continue;  // the field's own value wins
+            out.Key(common->key);
+            common->write(out, ev);
+        }
+    };
     if (fields.is_object()) {
-        for (auto& [k, v] : fields.items()) line[k] = v;
+        for (auto& [k, v] : fields.items()) {
+            writeCommonBefore(&k);
+            out.Key(k).Raw(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        }
     }
-    // Invalid UTF-8 in a text becomes U+FFFD rather than aborting the run.
-    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    writeCommonBefore(nullptr);
+    out.EndObject();
     text.push_back('\n');
     std::fwrite(text.data(), 1, text.size(), f);
     std::fflush(f);
