@@ -22,29 +22,7 @@ CameraClear ToClear(CameraClearFlags flags) {
     return CameraClear::Color;
 }
 
-// Live cameras of every scene, oldest first. Never freed: a camera destroyed during exit still
-// finds it.
-std::vector<Camera*>& Made() {
-    static auto* cameras = new std::vector<Camera*>();
-    return *cameras;
-}
-
-// The current scene's active and enabled cameras, oldest first, as a search of its components
-// would find them.
-std::vector<Camera*> Enabled() {
-    const Scene& current = Scene::Current();
-    std::vector<Camera*> out;
-    for (Camera* c : Made()) {
-        if (&c->scene() == &current && c->isActiveAndEnabled()) out.push_back(c);
-    }
-    return out;
-}
-
 }  // namespace
-
-Camera::Camera() { Made().push_back(this); }
-
-Camera::~Camera() { std::erase(Made(), this); }
 
 REGISTER_COMPONENT(Camera)
     .Field("fieldOfView", &Camera::fieldOfView)
@@ -61,15 +39,13 @@ REGISTER_COMPONENT(Camera)
         [](Camera& c, std::vector<std::string> names) { c.HideLayers(names); });
 
 Camera* Camera::main() {
-    const Scene& current = Scene::Current();
-    for (Camera* c : Made()) {
-        if (&c->scene() == &current && c->isActiveAndEnabled() && c->gameObject().CompareTag("MainCamera")) return c;
-    }
+    for (Camera* c : Scene::Current().FindObjectsOfType<Camera>())
+        if (c->gameObject().CompareTag("MainCamera")) return c;
     return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> cameras = Enabled();
+    std::vector<Camera*> cameras = Scene::Current().FindObjectsOfType<Camera>();
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return cameras;
 }

@@ -29,13 +29,6 @@ struct EnumText<CameraClearFlags> {
 class Camera : public Component {
     FF_COMPONENT(Camera)
 public:
-    // Every camera made is listed, in the order made, until destroyed: finding the main camera
-    // never walks the scene's components.
-    Camera();
-    ~Camera() override;
-    Camera(const Camera&) = delete;
-    Camera& operator=(const Camera&) = delete;
-
     // ---- settings (serialised) ----
     float fieldOfView = 60;  // vertical, degrees
     float nearClipPlane = 0.3f;

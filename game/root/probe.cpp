@@ -25,14 +25,10 @@ void RagdollEntry(engine::JsonLine& out, const APRController& c) {
         .EndObject();
 }
 
-// Every active ragdoll controller in the order made. Matched by registered type name before the
-// cast: a cast tried on each of the scene's thousands of components was half the probe's cost.
+// Every active ragdoll controller in the order made.
 void Ragdolls(engine::JsonLine& out) {
     out.BeginArray();
-    engine::Scene::Current().ForEachComponent([&](engine::Component& c) {
-        if (c.TypeName() != APRController::kTypeName || !c.isActiveAndEnabled()) return;
-        if (auto* controller = dynamic_cast<APRController*>(&c)) RagdollEntry(out, *controller);
-    });
+    for (APRController* c : engine::Scene::Current().FindObjectsOfType<APRController>()) RagdollEntry(out, *c);
     out.EndArray();
 }
 
