@@ -17,24 +17,14 @@
 #include "game/player/player_mgr.h"
 #include "game/ui/bonus_type.h"
 #include "support/game_world.h"
+#include "support/post_counter.h"
 
 namespace game {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-class Counter {
-public:
-    explicit Counter(SendType type) : type_(type) { Send::RegisterMsg(type_, Listen(this, &Counter::On)); }
-    ~Counter() { Send::UnregisterMsg(type_, Listen(this, &Counter::On)); }
-    Counter(const Counter&) = delete;
-    Counter& operator=(const Counter&) = delete;
-    void On(const Args&) { ++count; }
-    int count = 0;
-
-private:
-    SendType type_;
-};
+using Counter = fftest::PostCounter;
 
 bool InBattle() { return BattleMgr::Instance().state == BattleState::Game; }
 
