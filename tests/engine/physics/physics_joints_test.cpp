@@ -71,15 +71,21 @@ TEST_F(JointTest, FixedJointCarriesAHeldObjectAlongWithItsHand) {
     EXPECT_LT(glm::distance(offset, Vec3(0, -1, 0)), 0.01f);
 }
 
+// A 5 kg box floating free of gravity, the body the drive tests hold.
+BodyId FloatingBox(PhysicsWorld& world) {
+    engine::BodyDef def;
+    def.useGravity = false;
+    def.mass = 5.0f;
+    BodyId body = world.CreateBody(def);
+    world.AddCollider(body, engine::ColliderDef{});
+    return body;
+}
+
 // One body held against the world by a drive only, with no gravity to fight.
 class DriveTest : public PhysicsTest {
 protected:
     JointId DrivenBox(float spring, BodyId* bodyOut = nullptr) {
-        engine::BodyDef def;
-        def.useGravity = false;
-        def.mass = 5.0f;
-        BodyId body = world_.CreateBody(def);
-        world_.AddCollider(body, engine::ColliderDef{});
+        BodyId body = FloatingBox(world_);
         ConfigurableJointDef j;
         j.body = body;
         j.angularXDrive = j.angularYZDrive = Drive(spring);
@@ -119,11 +125,7 @@ TEST_F(DriveTest, SpringStrengthSetsHowFarATorqueDeflectsTheBody) {
     // A steady torque T against spring k settles at T / k radians.
     for (float spring : {kPoseSpring, kCoreSpring}) {
         PhysicsWorld world;
-        engine::BodyDef def;
-        def.useGravity = false;
-        def.mass = 5.0f;
-        BodyId body = world.CreateBody(def);
-        world.AddCollider(body, engine::ColliderDef{});
+        BodyId body = FloatingBox(world);
         ConfigurableJointDef j;
         j.body = body;
         j.angularXDrive = j.angularYZDrive = Drive(spring);
@@ -184,11 +186,7 @@ TEST_F(JointTest, LockedJointDrivesAndBreaksOnlyOnItsLoad) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PhysicsWorld world;
-        engine::BodyDef def;
-        def.useGravity = false;
-        def.mass = 5.0f;
-        BodyId body = world.CreateBody(def);
-        world.AddCollider(body, engine::ColliderDef{});
+        BodyId body = FloatingBox(world);
         ConfigurableJointDef j;
         j.body = body;
         j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
