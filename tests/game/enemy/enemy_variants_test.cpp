@@ -19,7 +19,6 @@
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/ui/tool_mgr.h"
 #include "enemy_world.h"
-#include "game/projectile/bullet_driver.h"
 
 namespace enemy_test {
 namespace {
@@ -29,20 +28,8 @@ using game::EnemyWeaponType;
 using game::RoleState;
 using game::SendType;
 
-class EnemyVariantsTest : public EnemyWorld {
+class EnemyVariantsTest : public RangedEnemyWorld {
 protected:
-    void SetUp() override {
-        EnemyWorld::SetUp();
-        scene().CreateObject("BulletLoop")->AddComponent<bullet_test::BulletDriver>();
-        game::BulletMgr::Instance().InitMsg();
-    }
-    game::PlayerItemView& StillFighter(Vec3 at, bool played = true) {
-        game::PlayerItemView& f = AddTargetedFighter(at, played);
-        f.controller->Lock();
-        f.totalAtkTime = 1000;
-        f.Damage = 0;
-        return f;
-    }
     static void ExpectBeat(const std::vector<float>& times, float beat) {
         for (size_t i = 1; i < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], beat, 0.021f) << i;
     }

@@ -16,6 +16,7 @@
 #include "game/player/ragdoll/apr_controller.h"
 #include "game/player/ragdoll/hand_contact.h"
 #include "game/player/player_world.h"
+#include "game/projectile/bullet_driver.h"
 
 namespace enemy_test {
 
@@ -82,6 +83,24 @@ protected:
 private:
     int markers_ = 0;
     int sink_ = 0;
+};
+
+// The enemy world with bullets flying, for the enemies that shoot.
+class RangedEnemyWorld : public EnemyWorld {
+protected:
+    void SetUp() override {
+        EnemyWorld::SetUp();
+        scene().CreateObject("BulletLoop")->AddComponent<bullet_test::BulletDriver>();
+        game::BulletMgr::Instance().InitMsg();
+    }
+    // A fighter that neither punches back nor is knocked out of place.
+    game::PlayerItemView& StillFighter(Vec3 at, bool played = true) {
+        game::PlayerItemView& f = AddTargetedFighter(at, played);
+        f.controller->Lock();
+        f.totalAtkTime = 1000;
+        f.Damage = 0;
+        return f;
+    }
 };
 
 }  // namespace enemy_test

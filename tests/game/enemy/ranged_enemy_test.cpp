@@ -11,7 +11,6 @@
 #include "game/enemy/collider_proxy.h"
 #include "game/enemy/collider_size.h"
 #include "enemy_world.h"
-#include "game/projectile/bullet_driver.h"
 
 namespace enemy_test {
 namespace {
@@ -21,22 +20,7 @@ using game::EnemyWeaponType;
 using game::RoleState;
 using game::SendType;
 
-class RangedEnemyTest : public EnemyWorld {
-protected:
-    void SetUp() override {
-        EnemyWorld::SetUp();
-        scene().CreateObject("BulletLoop")->AddComponent<bullet_test::BulletDriver>();
-        game::BulletMgr::Instance().InitMsg();
-    }
-    // A fighter that neither punches back nor is knocked out of place.
-    game::PlayerItemView& StillFighter(Vec3 at, bool played = true) {
-        game::PlayerItemView& f = AddTargetedFighter(at, played);
-        f.controller->Lock();
-        f.totalAtkTime = 1000;
-        f.Damage = 0;
-        return f;
-    }
-};
+using RangedEnemyTest = RangedEnemyWorld;
 
 struct ShooterCase {
     const char* name;
