@@ -104,6 +104,17 @@ struct AnyOverlapCollector : OverlapCollector {
     }
 };
 
+// A sphere outside the world, for one contact test against it.
+struct SphereProbe {
+    btSphereShape shape;
+    btCollisionObject object;
+
+    SphereProbe(const Vec3& center, float radius) : shape(std::max(radius, kMinColliderSize)) {
+        object.setCollisionShape(&shape);
+        object.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    }
+};
+
 bool SphereArguments(const Vec3& center, float radius) {
     if (!math::IsFinite(center) || !std::isfinite(radius) || radius < 0) {
         Log::Warning("physics: sphere overlap with a non-finite centre or bad radius; nothing found");
@@ -149,12 +160,9 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& dir
 std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                                     QueryTriggers triggers) const {
     if (!SphereArguments(center, radius)) return {};
-    btSphereShape sphere(std::max(radius, kMinColliderSize));
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    OverlapCollector collector(*impl_, &probe, layerMask, triggers);
-    impl_->world->contactTest(&probe, collector);
+    SphereProbe probe(center, radius);
+    OverlapCollector collector(*impl_, &probe.object, layerMask, triggers);
+    impl_->world->contactTest(&probe.object, collector);
     std::sort(collector.found.begin(), collector.found.end(),
               [](ColliderId a, ColliderId b) { return a.index < b.index; });
     return collector.found;
@@ -163,12 +171,9 @@ std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vec3& center, float ra
 bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, uint32_t layerMask, QueryTriggers triggers,
                                const std::function<bool(ColliderId)>& accept) const {
     if (!SphereArguments(center, radius)) return false;
-    btSphereShape sphere(std::max(radius, kMinColliderSize));
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    AnyOverlapCollector collector(*impl_, &probe, layerMask, triggers, accept);
-    impl_->world->contactTest(&probe, collector);
+    SphereProbe probe(center, radius);
+    AnyOverlapCollector collector(*impl_, &probe.object, layerMask, triggers, accept);
+    impl_->world->contactTest(&probe.object, collector);
     return collector.any;
 }
 
