@@ -20,14 +20,14 @@
 #include "game/ui/game_over_window.h"
 #include "engine/ui/text.h"
 #include "support/game_world.h"
-#include "support/post_counter.h"
+#include "support/message_counter.h"
 
 namespace game {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-using Counter = fftest::PostCounter;
+using Counter = fftest::MessageCounter;
 
 class AutoplayBotTest : public testing::Test {
 protected:

@@ -34,6 +34,7 @@
 #include "game/player/player_item_view.h"
 #include "game/player/player_mgr.h"
 #include "game/player/recognizer_component.h"
+#include "support/message_counter.h"
 
 namespace player_test {
 
@@ -43,29 +44,7 @@ using engine::Vec3;
 inline constexpr float kDt = 1.0f / 60.0f;
 inline constexpr int kWidth = 750, kHeight = 1334;
 
-// Counts the posts of one message type while it lives.
-class MessageCounter {
-public:
-    explicit MessageCounter(game::SendType type) : type_(type) {
-        game::Send::RegisterMsg(type_, game::Listen(this, &MessageCounter::On));
-    }
-    ~MessageCounter() { game::Send::UnregisterMsg(type_, game::Listen(this, &MessageCounter::On)); }
-    MessageCounter(const MessageCounter&) = delete;
-    MessageCounter& operator=(const MessageCounter&) = delete;
-    void On(const game::Args& args) {
-        ++count;
-        last = args;
-        posts.push_back(args);
-        times.push_back(engine::Time::time());
-    }
-    int count = 0;
-    game::Args last;
-    std::vector<game::Args> posts;  // every post's arguments, in order
-    std::vector<float> times;       // and the game time it came at
-
-private:
-    game::SendType type_;
-};
+using fftest::MessageCounter;
 
 // Drives the player manager the way the entry component does: every frame, and the fighter
 // view every physics step of a running battle.

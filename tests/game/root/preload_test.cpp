@@ -17,14 +17,14 @@
 #include "game/player/player_mgr.h"
 #include "game/ui/bonus_type.h"
 #include "support/game_world.h"
-#include "support/post_counter.h"
+#include "support/message_counter.h"
 
 namespace game {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-using Counter = fftest::PostCounter;
+using Counter = fftest::MessageCounter;
 
 bool InBattle() { return BattleMgr::Instance().state == BattleState::Game; }
 
