@@ -19,8 +19,7 @@ struct Track {
 };
 
 struct History {
-    // Each body finds its own track by the index it keeps (Rigidbody::poseTrack_).
-    std::vector<Track> tracks;
+    std::unordered_map<const Rigidbody*, Track> tracks;
     long step = 0;
 };
 
@@ -43,17 +42,13 @@ void PoseInterpolation::AfterStep() {
     for (const Ref<Rigidbody>& ref : sp ? sp->bodies() : kNone) {
         Rigidbody* rb = ref.get();
         if (!rb || !rb->isActiveAndEnabled() || rb->isKinematic()) continue;
-        bool fresh = rb->poseTrack_ >= h.tracks.size() || h.tracks[rb->poseTrack_].body.get() != rb;
-        if (fresh) {
-            rb->poseTrack_ = h.tracks.size();
-            h.tracks.emplace_back();
-        }
-        Track& t = h.tracks[rb->poseTrack_];
-        if (!fresh && t.seenAtStep == h.step) continue;
+        auto [it, fresh] = h.tracks.try_emplace(rb);
+        Track& t = it->second;
+        if (!fresh && t.seenAtStep == h.step && t.body.get() == rb) continue;
         Vec3 p = rb->transform().position();
         Quat q = rb->transform().rotation();
         // A body not seen in the previous step starts without a past, so it does not smear.
-        bool continuous = !fresh && t.seenAtStep == h.step - 1;
+        bool continuous = !fresh && t.seenAtStep == h.step - 1 && t.body.get() == rb;
         if (!continuous) t.body = rb;
         t.previousPosition = continuous ? t.currentPosition : p;
         t.previousRotation = continuous ? t.currentRotation : q;
@@ -62,16 +57,7 @@ void PoseInterpolation::AfterStep() {
         t.seenAtStep = h.step;
         t.depth = DepthOf(rb->transform());
     }
-    // Drops the tracks of bodies gone or not seen; the rest move down and tell their bodies.
-    size_t kept = 0;
-    for (size_t i = 0; i < h.tracks.size(); ++i) {
-        Track& t = h.tracks[i];
-        if (t.seenAtStep < h.step - 1 || !t.body) continue;
-        if (kept != i) h.tracks[kept] = std::move(t);
-        h.tracks[kept].body->poseTrack_ = kept;
-        ++kept;
-    }
-    h.tracks.resize(kept);
+    std::erase_if(h.tracks, [&](const auto& kv) { return kv.second.seenAtStep < h.step - 1 || !kv.second.body; });
 }
 
 void PoseInterpolation::Reset() { H() = History{}; }
@@ -79,7 +65,7 @@ void PoseInterpolation::Reset() { H() = History{}; }
 PoseInterpolation::Scope::Scope(float alpha) {
     History& h = H();
     std::vector<const Track*> live;
-    for (const Track& t : h.tracks) {
+    for (const auto& [key, t] : h.tracks) {
         if (t.seenAtStep == h.step && t.body) live.push_back(&t);
     }
     // Parents first: a child's world pose is set against its parent's shown pose.

@@ -5,6 +5,7 @@
 // Main thread only.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"

@@ -58,7 +58,6 @@ public:
 
 private:
     friend class ScenePhysics;
-    friend class PoseInterpolation;
     BodyDef Definition() const;
 
     float mass_ = 1.0f;
@@ -78,8 +77,6 @@ private:
     uint64_t syncPass_ = 0;
     Vec3 syncPosition_{0}, syncScale_{1};
     Quat syncRotation_ = math::Identity();
-    // Where PoseInterpolation last kept this body's track; checked against the track's body.
-    size_t poseTrack_ = ~size_t{0};
     bool hasMoveTarget_ = false;
     Vec3 movePosition_{0};
     Quat moveRotation_ = math::Identity();
