@@ -1,9 +1,11 @@
 // A battle's physics step: the fighter and nine enemies from the shipped templates on a floor,
 // brawling, with every controller and the per-frame and per-step logic the entry component
 // runs (the player and enemy managers, the views, punches, hits on the bus), one 0.02 s frame
-// of one step per iteration; next to Bullet stepping the very same bodies, shapes and joints
-// without the engine or the game around it. The fighter cannot be hurt and the enemies have
-// health to spare, so the brawl goes on however many iterations the benchmark takes.
+// of one step per iteration. Next to it bare Bullet: BM_BattleStepRawBullet steps the same
+// world through the battle's own recorded motion (the like-for-like cost of Bullet's work, to
+// hold BattleStep's against), BM_BattleStepRawBulletStanding the same bodies left to lie still
+// without their controllers. The fighter cannot be hurt and the enemies have health to spare,
+// so the brawl goes on however many iterations the benchmark takes.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -12,7 +14,9 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/battle_replay.h"
 #include "bench/bullet_counters.h"
 #include "engine/app/standard_frame.h"
 #include "engine/assets/assets.h"
@@ -205,7 +209,10 @@ void BM_BattleStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleStep)->Unit(benchmark::kMicrosecond);
 
-void BM_BattleStepRawBullet(benchmark::State& state) {
+// The battle's bodies with nothing driving them: without their controllers the fighters sink
+// to the floor and lie still (a mean speed of a few cm/s), which Bullet steps more cheaply than
+// a brawl. Kept to show what the motion itself costs.
+void BM_BattleStepRawBulletStanding(benchmark::State& state) {
     auto loop = Battle();
     btDiscreteDynamicsWorld* bullet = engine::Physics::World().NativeWorld();
     const engine::PhysicsSettings& s = engine::Physics::World().settings();
@@ -220,6 +227,49 @@ void BM_BattleStepRawBullet(benchmark::State& state) {
     clock.Report(state);
     TearDown(state);
 }
-BENCHMARK(BM_BattleStepRawBullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleStepRawBulletStanding)->Unit(benchmark::kMicrosecond);
+
+constexpr int kReplayFrames = 40;        // the battle keeps its bodies for about 50 frames at a time
+constexpr int kMaxRecordedFrames = 2000;
+
+// Bare Bullet doing the battle's own work. The real battle runs (untimed) and its inputs to
+// Bullet are recorded at every substep's pre-tick: every object's pose, velocities, held
+// forces with gravity, the kinematic moves, and the drives' targets and strengths. Then the
+// same world is stepped through those frames again, each substep's inputs put back at its
+// pre-tick, and only the stepSimulation calls are timed (the restores taken out); then the
+// battle goes on for the next run of frames. Counters: `battle*` are the recorded battle's
+// means over its substeps, `replay*` the replay's (the same for a faithful replay), and
+// `replayDriftMm` (mean) and `replayDriftMaxMm` how far a body ends a replayed substep from
+// where the battle had it at the next (zero when the replay is exact).
+void BM_BattleStepRawBullet(benchmark::State& state) {
+    auto loop = Battle();
+    btDiscreteDynamicsWorld* bullet = engine::Physics::World().NativeWorld();
+    const engine::PhysicsSettings& s = engine::Physics::World().settings();
+    auto runFrame = [&] { loop->RunFrame(engine::Time::kFixedDeltaTime); };
+    bool recorded = true;
+    {
+        ffbench::BattleReplay replay(*bullet, s.substeps, engine::Time::kFixedDeltaTime / btScalar(s.substeps));
+        int frame = 0;
+        recorded = replay.Record(runFrame, kReplayFrames, kMaxRecordedFrames);
+        for (auto _ : state) {
+            if (!recorded) break;
+            FF_COUNT_FROM_HERE();
+            state.SetIterationTime(replay.StepFrame(frame));
+            FF_COUNT_TO_HERE();
+            if (++frame < replay.frames()) continue;
+            frame = 0;
+            recorded = replay.Record(runFrame, kReplayFrames, kMaxRecordedFrames);
+        }
+        if (!recorded) state.SkipWithError("the world's bodies changed too often to record a run of frames");
+        replay.battleStats().Report(state, "battle");
+        replay.replayStats().Report(state, "replay");
+        state.counters["replayDriftMm"] = replay.meanDrift() * 1000;
+        state.counters["replayDriftMaxMm"] = replay.maxDrift() * 1000;
+        state.counters["battleFramesRun"] = double(replay.framesRun());
+        state.counters["bulletUs"] = state.iterations() ? replay.bulletSeconds() / double(state.iterations()) * 1e6 : 0;
+    }
+    TearDown(state);
+}
+BENCHMARK(BM_BattleStepRawBullet)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -22,6 +22,10 @@ public:
     // The joint's axes in A's centre-of-mass frame: x is driven by the x drive, y and z by yz.
     void SetJointFrame(const btQuaternion& frameInA) { frameInA_ = frameInA.normalized(); }
     void SetDrives(const JointDrive& x, const JointDrive& yz) { driveX_ = x; driveYZ_ = yz; }
+    // What the game last set, read back by the benchmark that replays a battle's steps.
+    const btQuaternion& TargetRelative() const { return target_; }
+    const JointDrive& DriveX() const { return driveX_; }
+    const JointDrive& DriveYZ() const { return driveYZ_; }
     // Axes that a locked limit already holds get no drive row.
     void SetAxisDriven(int axis, bool driven) { driven_[axis] = driven; }
 
