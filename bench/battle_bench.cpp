@@ -34,6 +34,7 @@
 #include "game/player/player_item_view.h"
 #include "game/player/player_mgr.h"
 #include "game/projectile/bullet_mgr.h"
+#include "game/root/preload.h"
 
 // Under callgrind (--collect-atstart=no) only the measured loops are counted, not the set-up.
 #if __has_include(<valgrind/callgrind.h>)
@@ -117,6 +118,7 @@ void AddFighter() {
 std::unique_ptr<engine::StandardFrame> Battle() {
     engine::Log::SetStderr(false);
     engine::Layers::LoadFromText(*engine::Assets::ReadText("ProjectSettings.json"), "ProjectSettings.json");
+    game::PreloadBattleAssets();  // as the game's start-up does: no clip is decoded mid-fight
     engine::GameObject* floor = Node("Floor", {0, -0.5f, 0});
     floor->SetLayer(engine::Layers::NameToLayer("Ground"));
     floor->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
