@@ -77,8 +77,12 @@ private:
     void DestroyComponentNow(Component* c);
     // The per-frame and per-step passes walk only the components whose class has that callback.
     enum Pass { kFixedUpdatePass, kUpdatePass, kLateUpdatePass, kPassCount };
+    // The component list only grows between compactions, so a list kept from it is brought up
+    // to date by looking at the components added since (`scanned` of them were looked at).
     struct PassList {
         uint64_t version = ~uint64_t{0};
+        uint64_t compaction = ~uint64_t{0};
+        size_t scanned = 0;
         std::vector<Component*> items;  // creation order
         bool walking = false;
     };
@@ -91,8 +95,21 @@ private:
 
     struct TypeList {
         uint64_t version = ~uint64_t{0};
+        uint64_t compaction = ~uint64_t{0};
+        size_t scanned = 0;
         std::vector<std::pair<Component*, void*>> items;  // the component and its T
     };
+    // First index of components_ that a list built at `compaction` has not looked at; 0 (and the
+    // list cleared) when a compaction has happened since.
+    template <class List>
+    size_t FirstUnscanned(List& list) const {
+        if (list.compaction != compactions_) {
+            list.items.clear();
+            list.scanned = 0;
+            list.compaction = compactions_;
+        }
+        return list.scanned;
+    }
 
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     // Destroyed this frame; freed at its end so raw pointers held during the frame stay valid.
@@ -104,7 +121,8 @@ private:
     std::vector<Ref<Component>> pendingComponents_;
     RoutineScheduler routines_;
     bool compactPending_ = false;
-    uint64_t componentsVersion_ = 0;
+    uint64_t componentsVersion_ = 0;  // changes when a component joins or a compaction runs
+    uint64_t compactions_ = 0;
     uint64_t structureVersion_ = 0;
     mutable std::unordered_map<std::type_index, TypeList> byType_;
     PassList passes_[kPassCount];
@@ -114,11 +132,12 @@ template <class T>
 const std::vector<std::pair<Component*, void*>>& Scene::ComponentsOfType() const {
     TypeList& list = byType_[std::type_index(typeid(T))];
     if (list.version != componentsVersion_) {
-        list.items.clear();
-        for (Component* c : components_) {
+        for (size_t i = FirstUnscanned(list); i < components_.size(); ++i) {
+            Component* c = components_[i];
             if (!c) continue;
             if (T* t = dynamic_cast<T*>(c)) list.items.emplace_back(c, static_cast<void*>(t));
         }
+        list.scanned = components_.size();
         list.version = componentsVersion_;
     }
     return list.items;

@@ -302,6 +302,25 @@ TEST_F(SceneTest, FindObjectsOfTypeSeesComponentsComeAndGoAfterItWasAsked) {
     EXPECT_TRUE(scene.FindObjectsOfType<Journal>(true).empty());
 }
 
+TEST_F(SceneTest, KeptListsFollowAdditionsOnEitherSideOfACompaction) {
+    auto* gone = scene.CreateObject("a")->AddComponent<Journal>(&log, "gone");
+    auto* kept = scene.CreateObject("b")->AddComponent<Journal>(&log, "kept");
+    scene.RunUpdate();
+    EXPECT_EQ(scene.FindObjectsOfType<Journal>(), (std::vector<Journal*>{gone, kept}));
+    scene.Destroy(gone);
+    auto* before = scene.CreateObject("c")->AddComponent<Journal>(&log, "before");
+    scene.FlushDestroyed();
+    auto* after = scene.CreateObject("d")->AddComponent<Journal>(&log, "after");
+    EXPECT_EQ(scene.FindObjectsOfType<Journal>(), (std::vector<Journal*>{kept, before, after}));
+    log.clear();
+    scene.RunUpdate();
+    std::vector<std::string> updates;
+    for (const std::string& line : log) {
+        if (line.ends_with(":Update")) updates.push_back(line);
+    }
+    EXPECT_EQ(updates, (std::vector<std::string>{"kept:Update", "before:Update", "after:Update"}));
+}
+
 // Only LateUpdate of the per-frame callbacks; everything else is the base's.
 struct LateOnly : Component {
     explicit LateOnly(std::vector<std::string>* log) : log_(log) {}
