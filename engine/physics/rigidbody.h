@@ -77,6 +77,9 @@ private:
     uint64_t syncPass_ = 0;
     Vec3 syncPosition_{0}, syncScale_{1};
     Quat syncRotation_ = math::Identity();
+    // Parents above the transform, as of the scene's structure version depthAt_.
+    int depth_ = 0;
+    uint64_t depthAt_ = ~uint64_t{0};
     bool hasMoveTarget_ = false;
     Vec3 movePosition_{0};
     Quat moveRotation_ = math::Identity();

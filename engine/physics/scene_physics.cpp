@@ -42,6 +42,7 @@ int Depth(const Transform& t) {
     return depth;
 }
 
+
 // Components on the collider's object and, when it differs, on its body's object, into out.
 void CollectReceivers(Collider& collider, std::vector<Ref<Component>>& out) {
     out.clear();
@@ -298,6 +299,28 @@ void ScenePhysics::SyncBeforeStep() {
     syncPass_ = 0;
 }
 
+int ScenePhysics::DepthOf(Rigidbody& rb) {
+    // Changes only with the hierarchy.
+    uint64_t now = rb.scene().structureVersion();
+    if (rb.depthAt_ != now) {
+        rb.depth_ = Depth(rb.transform());
+        rb.depthAt_ = now;
+    }
+    return rb.depth_;
+}
+
+void ScenePhysics::SortByDepth(std::vector<WriteEntry>& order) {
+    // A stable counting sort into buffers kept between steps: the depths are few and small.
+    int deepest = 0;
+    for (const WriteEntry& e : order) deepest = std::max(deepest, e.depth);
+    depthStarts_.assign(size_t(deepest) + 2, 0);
+    for (const WriteEntry& e : order) ++depthStarts_[size_t(e.depth) + 1];
+    for (size_t d = 1; d < depthStarts_.size(); ++d) depthStarts_[d] += depthStarts_[d - 1];
+    sortedScratch_.resize(order.size());
+    for (const WriteEntry& e : order) sortedScratch_[depthStarts_[size_t(e.depth)]++] = e;
+    order.swap(sortedScratch_);
+}
+
 void ScenePhysics::WriteBack() {
     // Parents first: writing a parent's pose moves its children's transforms with it.
     std::vector<WriteEntry>& order = writeOrder_;
@@ -306,9 +329,9 @@ void ScenePhysics::WriteBack() {
         Rigidbody* rb = ref.get();
         if (!rb || !InWorldAndEnabled(*rb)) continue;
         if (rb->isKinematic_ && !rb->hasMoveTarget_) continue;
-        order.push_back({Depth(rb->transform()), rb, &rb->transform(), {}});
+        order.push_back({DepthOf(*rb), rb, &rb->transform(), {}});
     }
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.depth < b.depth; });
+    SortByDepth(order);
     // A written parent is one level up, so it is looked for among the previous depth's entries
     // (the last one written wins, should two bodies share a transform).
     size_t levelStart = 0, previousStart = 0;

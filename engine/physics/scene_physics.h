@@ -81,6 +81,10 @@ private:
         Placement written;  // the pose written this step, for its children
     };
     std::vector<WriteEntry> writeOrder_;  // kept between steps for its capacity
+    std::vector<WriteEntry> sortedScratch_;
+    std::vector<size_t> depthStarts_;
+    static int DepthOf(Rigidbody& body);
+    void SortByDepth(std::vector<WriteEntry>& order);
     std::vector<Ref<Collider>> colliders_;
     std::unordered_map<uint64_t, Ref<Collider>> colliderOf_;
     std::unordered_map<uint64_t, Ref<Joint>> jointOf_;
