@@ -248,21 +248,22 @@ void BM_BattleStepRawBullet(benchmark::State& state) {
     btDiscreteDynamicsWorld* bullet = engine::Physics::World().NativeWorld();
     const engine::PhysicsSettings& s = engine::Physics::World().settings();
     auto runFrame = [&] { loop->RunFrame(engine::Time::kFixedDeltaTime); };
-    bool recorded = true;
     {
         ffbench::BattleReplay replay(*bullet, s.substeps, engine::Time::kFixedDeltaTime / btScalar(s.substeps));
+        const char* unrecorded = "the world's bodies changed too often to record a run of frames";
         int frame = 0;
-        recorded = replay.Record(runFrame, kReplayFrames, kMaxRecordedFrames);
+        if (!replay.Record(runFrame, kReplayFrames, kMaxRecordedFrames)) state.SkipWithError(unrecorded);
         for (auto _ : state) {
-            if (!recorded) break;
             FF_COUNT_FROM_HERE();
             state.SetIterationTime(replay.StepFrame(frame));
             FF_COUNT_TO_HERE();
             if (++frame < replay.frames()) continue;
             frame = 0;
-            recorded = replay.Record(runFrame, kReplayFrames, kMaxRecordedFrames);
+            if (!replay.Record(runFrame, kReplayFrames, kMaxRecordedFrames)) {
+                state.SkipWithError(unrecorded);
+                break;
+            }
         }
-        if (!recorded) state.SkipWithError("the world's bodies changed too often to record a run of frames");
         replay.battleStats().Report(state, "battle");
         replay.replayStats().Report(state, "replay");
         state.counters["replayDriftMm"] = replay.meanDrift() * 1000;
