@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/physics_world_impl.h"
+#include "engine/physics/row_solver.h"
 
 namespace engine {
 
@@ -55,7 +56,7 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& s) : settings(Validated(s)) {
     dispatcher = std::make_unique<FilteringDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
-    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver = std::make_unique<RowSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       configuration.get());
     world->setGravity(ToBt(settings.gravity));

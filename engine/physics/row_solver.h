@@ -1,0 +1,34 @@
+// physics/row_solver: the sequential-impulse solver's inner step, one constraint row at a time,
+// on four-lane vectors, and the Bullet solver that uses it. Bullet's own row step is its scalar
+// form on this platform; this one does the very same float operations in the same order, so the
+// simulation is bit for bit Bullet's. Owned by the physics world; solver thread = main thread.
+#pragma once
+
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+
+namespace engine::physics_detail {
+
+// Row steps with the signature Bullet's solver calls: they update both bodies' velocity deltas
+// and the row's accumulated impulse and return the residual the solver's early exit reads.
+// Generic rows are clamped to [lower, upper]; lower-limit rows (contacts) to [lower, ∞).
+btScalar SolveRowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row);
+btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row);
+
+// Bullet's sequential-impulse solver with the row steps above, called directly from its sweep
+// over the rows rather than through Bullet's pointers to its own. The sweep is Bullet's: the same
+// rows in the same order, the same early exit.
+class RowSolver : public btSequentialImpulseConstraintSolver {
+protected:
+    // Bullet picks its own row steps again whenever the solver mode changes, which the first
+    // solve does; they are put back for the sweeps Bullet keeps (random order, interleaved
+    // friction).
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                          int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                          const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                  btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
+                                  int numConstraints, const btContactSolverInfo& info,
+                                  btIDebugDraw* debugDrawer) override;
+};
+
+}  // namespace engine::physics_detail
