@@ -21,8 +21,9 @@ btVector3 Axis(const btQuaternion& frame, int i) {
 AngularDriveConstraint::AngularDriveConstraint(btRigidBody& a, btRigidBody& b)
     : btTypedConstraint(kDriveType, a, b) {}
 
-btVector3 AngularDriveConstraint::ErrorVector() const {
-    btQuaternion qa = m_rbA.getCenterOfMassTransform().getRotation();
+btVector3 AngularDriveConstraint::ErrorVector() const { return ErrorVector(m_rbA.getCenterOfMassTransform().getRotation()); }
+
+btVector3 AngularDriveConstraint::ErrorVector(const btQuaternion& qa) const {
     btQuaternion qb = m_rbB.getCenterOfMassTransform().getRotation();
     return RotationVector((qb * target_) * qa.inverse());
 }
@@ -55,8 +56,9 @@ void AngularDriveConstraint::getInfo2(btConstraintInfo2* info) { WriteRows(info,
 
 void AngularDriveConstraint::WriteRows(btConstraintInfo2* info, OwnerSide owner) const {
     btScalar h = 1 / info->fps;
-    btVector3 error = ErrorVector();
-    btQuaternion frame = m_rbA.getCenterOfMassTransform().getRotation() * frameInA_;
+    btQuaternion qa = m_rbA.getCenterOfMassTransform().getRotation();
+    btVector3 error = ErrorVector(qa);
+    btQuaternion frame = qa * frameInA_;
     int row = 0;
     for (int i = 0; i < 3; ++i) {
         if (!Driven(i)) continue;

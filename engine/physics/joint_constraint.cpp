@@ -62,8 +62,23 @@ void JointConstraint::getInfo2(btConstraintInfo2* info) {
     if (driveRows_ > 0) drive_->WriteRows(info, AngularDriveConstraint::OwnerSide::B);
 }
 
+// What Bullet's 6-dof rows need besides its own limits: its motors, springs and per-axis
+// parameters, none of which a joint here sets.
+bool JointConstraint::UsesOnlyLimits() const {
+    if (m_flags != 0) return false;
+    for (int i = 0; i < 3; ++i) {
+        if (m_angularLimits[i].m_enableMotor || m_angularLimits[i].m_enableSpring) return false;
+        if (m_linearLimits.m_enableMotor[i] || m_linearLimits.m_enableSpring[i]) return false;
+    }
+    return true;
+}
+
 void JointConstraint::WriteLimitRows(btConstraintInfo2* info) {
-    btGeneric6DofSpring2Constraint::getInfo2(info);
+    if (UsesOnlyLimits()) {
+        WriteBulletRows(info);
+    } else {
+        btGeneric6DofSpring2Constraint::getInfo2(info);
+    }
     // Bullet writes the angular limit rows first, x then y then z. Its range rows ask
     // for erp · distance / h while the joint is inside, which brakes a limb all the way to its
     // limit, and stop it dead once it would reach the limit within the substep. Inside the range
@@ -78,6 +93,98 @@ void JointConstraint::WriteLimitRows(btConstraintInfo2* info) {
         }
         row += RowsOf(motor.m_currentLimit);
     }
+}
+
+// Bullet's own rows for a 6-dof joint of limits only (its getInfo2 with no motor, spring or
+// per-axis parameter), written straight from the transforms and angles getInfo1 computed: the
+// same values from the same float operations, without its per-axis copies and general row code.
+// The error of an angular range row is left out: Speculate writes it.
+void JointConstraint::WriteBulletRows(btConstraintInfo2* info) {
+    int row = 0;
+    for (int i = 0; i < 3; ++i) {
+        btRotationalLimitMotor2& motor = m_angularLimits[i];
+        if (motor.m_currentLimit == 0) continue;
+        motor.m_stopCFM = info->cfm[0];
+        motor.m_stopERP = info->erp;
+        motor.m_motorCFM = info->cfm[0];
+        motor.m_motorERP = info->erp;
+        const btVector3& axis = m_calculatedAxis[i];
+        int rows = motor.m_currentLimit == 4 ? 2 : 1;
+        for (int k = 0; k < rows; ++k, ++row) {
+            int s = row * info->rowskip;
+            for (int c = 0; c < 3; ++c) {
+                info->m_J1angularAxis[s + c] = axis[c];
+                info->m_J2angularAxis[s + c] = -axis[c];
+            }
+            info->cfm[s] = motor.m_stopCFM;
+            if (rows == 1) {
+                info->m_constraintError[s] = info->fps * motor.m_stopERP * motor.m_currentLimitError * btScalar(-1);
+                info->m_lowerLimit[s] = -SIMD_INFINITY;
+                info->m_upperLimit[s] = SIMD_INFINITY;
+            } else {
+                info->m_lowerLimit[s] = k == 0 ? 0 : -SIMD_INFINITY;
+                info->m_upperLimit[s] = k == 0 ? SIMD_INFINITY : 0;
+            }
+        }
+    }
+    const btTransform& transA = m_rbA.getCenterOfMassTransform();
+    const btTransform& transB = m_rbB.getCenterOfMassTransform();
+    btVector3 relA = m_calculatedTransformA.getOrigin() - transA.getOrigin();
+    btVector3 relB = m_calculatedTransformB.getOrigin() - transB.getOrigin();
+    for (int i = 0; i < 3; ++i) {
+        int limit = m_linearLimits.m_currentLimit[i];
+        if (limit == 0) continue;
+        btScalar erp = info->erp;
+        btScalar cfm = info->cfm[0];
+        btScalar bounce = m_linearLimits.m_bounce[i];
+        btVector3 axis = m_calculatedTransformA.getBasis().getColumn(i);
+        btVector3 crossA = relA.cross(axis);
+        btVector3 crossB = relB.cross(axis);
+        if (m_hasStaticBody && !LinearRotationAllowed(i)) {
+            crossA *= m_factA;
+            crossB *= m_factB;
+        }
+        btScalar vel = limit == 4 ? m_rbA.getLinearVelocity().dot(axis) - m_rbB.getLinearVelocity().dot(axis) : 0;
+        int rows = limit == 4 ? 2 : 1;
+        for (int k = 0; k < rows; ++k, ++row) {
+            int s = row * info->rowskip;
+            for (int c = 0; c < 3; ++c) {
+                info->m_J1linearAxis[s + c] = axis[c];
+                info->m_J2linearAxis[s + c] = -axis[c];
+                info->m_J1angularAxis[s + c] = crossA[c];
+                info->m_J2angularAxis[s + c] = -crossB[c];
+            }
+            info->cfm[s] = cfm;
+            if (rows == 1) {
+                info->m_constraintError[s] = info->fps * erp * m_linearLimits.m_currentLimitError[i] * btScalar(1);
+                info->m_lowerLimit[s] = -SIMD_INFINITY;
+                info->m_upperLimit[s] = SIMD_INFINITY;
+                continue;
+            }
+            btScalar error = k == 0 ? m_linearLimits.m_currentLimitError[i] : m_linearLimits.m_currentLimitErrorHi[i];
+            btScalar& out = info->m_constraintError[s];
+            out = info->fps * erp * error * btScalar(1);
+            // Bullet's bounce: a row moving the joint away from its limit asks for no less.
+            btScalar bounceError = -bounce * vel;
+            if (k == 0 && out - vel * erp < 0 && bounceError < out) out = bounceError;
+            if (k == 1 && out - vel * erp > 0 && bounceError > out) out = bounceError;
+            info->m_lowerLimit[s] = k == 0 ? -SIMD_INFINITY : 0;
+            info->m_upperLimit[s] = k == 0 ? 0 : SIMD_INFINITY;
+        }
+    }
+}
+
+// Bullet lets a linear row of a joint on a static body turn the joint's bodies unless both other
+// angular axes are held at their limits.
+bool JointConstraint::LinearRotationAllowed(int axis) const {
+    auto violated = [this](int i) {
+        const btRotationalLimitMotor2& m = m_angularLimits[i];
+        constexpr double kThreshold = 1.0e-3;
+        return m.m_currentLimit == 1 || m.m_currentLimit == 2 ||
+               (m.m_currentLimit == 3 && (m.m_currentLimitError < -kThreshold || m.m_currentLimitError > kThreshold)) ||
+               (m.m_currentLimit == 4 && (m.m_currentLimitError < -kThreshold || m.m_currentLimitErrorHi > kThreshold));
+    };
+    return !(violated((axis + 1) % 3) && violated((axis + 2) % 3));
 }
 
 void JointConstraint::Speculate(btConstraintInfo2* info, int row, btScalar error, btScalar erp, bool low) {

@@ -34,6 +34,9 @@ public:
 
 private:
     void WriteLimitRows(btConstraintInfo2* info);
+    bool UsesOnlyLimits() const;
+    void WriteBulletRows(btConstraintInfo2* info);
+    bool LinearRotationAllowed(int axis) const;
     // error: angle minus the limit, radians.
     static void Speculate(btConstraintInfo2* info, int row, btScalar error, btScalar erp, bool low);
 

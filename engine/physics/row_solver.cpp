@@ -147,6 +147,10 @@ btScalar RowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
     setConstraintRowSolverGeneric(&SolveRowGeneric);
     setConstraintRowSolverLowerLimit(&SolveRowLowerLimit);
+    anyConeTwist_ = false;
+    for (int j = 0; j < numConstraints; ++j) {
+        anyConeTwist_ = anyConeTwist_ || constraints[j]->getConstraintType() == CONETWIST_CONSTRAINT_TYPE;
+    }
     return result;
 }
 
@@ -165,7 +169,10 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
                                        m_tmpSolverNonContactConstraintPool.size(), iteration, 0);
     if (iteration >= info.m_numIterations) return residual;
 
-    for (int j = 0; j < numConstraints; ++j) {
+    // Bullet has each constraint solve itself here, which no constraint but its cone twist does,
+    // after making sure its bodies are in the pool, which only the first sweep can change.
+    bool ownSolves = iteration == 0 || anyConeTwist_;
+    for (int j = 0; j < numConstraints && ownSolves; ++j) {
         if (!constraints[j]->isEnabled()) continue;
         int a = getOrInitSolverBody(constraints[j]->getRigidBodyA(), info.m_timeStep);
         int b = getOrInitSolverBody(constraints[j]->getRigidBodyB(), info.m_timeStep);

@@ -29,6 +29,9 @@ protected:
                                   btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
                                   int numConstraints, const btContactSolverInfo& info,
                                   btIDebugDraw* debugDrawer) override;
+
+private:
+    bool anyConeTwist_ = false;
 };
 
 }  // namespace engine::physics_detail
