@@ -21,23 +21,49 @@ typedef float Lanes __attribute__((vector_size(16)));
 
 [[gnu::always_inline]] inline void Store(btVector3& v, Lanes lanes) { std::memcpy(v.m_floats, &lanes, sizeof lanes); }
 
+// Bullet's matrix times vector, row i as (m[i][0] v0 + m[i][1] v1) + m[i][2] v2: the columns
+// scaled by v's components and summed in that order give the same lanes.
+struct Columns {
+    Lanes c0, c1, c2;
+};
+
+Columns ColumnsOf(const btMatrix3x3& m) {
+    return {Lanes{m[0][0], m[1][0], m[2][0], 0}, Lanes{m[0][1], m[1][1], m[2][1], 0},
+            Lanes{m[0][2], m[1][2], m[2][2], 0}};
+}
+
+[[gnu::always_inline]] inline Lanes Times(const Columns& m, Lanes v) {
+    Lanes x = {v[0], v[0], v[0], v[0]}, y = {v[1], v[1], v[1], v[1]}, z = {v[2], v[2], v[2], v[2]};
+    return (m.c0 * x + m.c1 * y) + m.c2 * z;
+}
+
+// Four dot products at once, each (x + y) + z as Bullet sums one.
+[[gnu::always_inline]] inline Lanes Dots(Lanes p0, Lanes p1, Lanes p2, Lanes p3) {
+    Lanes xy01 = __builtin_shufflevector(p0, p1, 0, 4, 1, 5);
+    Lanes xy23 = __builtin_shufflevector(p2, p3, 0, 4, 1, 5);
+    Lanes z01 = __builtin_shufflevector(p0, p1, 2, 6, 3, 7);
+    Lanes z23 = __builtin_shufflevector(p2, p3, 2, 6, 3, 7);
+    Lanes xs = __builtin_shufflevector(xy01, xy23, 0, 1, 4, 5);
+    Lanes ys = __builtin_shufflevector(xy01, xy23, 2, 3, 6, 7);
+    Lanes zs = __builtin_shufflevector(z01, z23, 0, 1, 4, 5);
+    return (xs + ys) + zs;
+}
+
+// A btVector3 as Bullet's own arithmetic leaves it: x, y, z and a zero fourth lane.
+[[gnu::always_inline]] inline void StoreVector(btVector3& v, Lanes lanes) {
+    lanes[3] = 0;
+    Store(v, lanes);
+}
+
 // The two bodies' velocity changes along the row, each as Bullet sums it: the linear dot product
 // plus the angular one, each dot product (x + y) + z. The four products are formed at once and
 // transposed, so the sums are the same sums in the same order.
 [[gnu::always_inline]] inline void RowVelocities(const btSolverBody& a, const btSolverBody& b, const btSolverConstraint& row, btScalar& alongA,
                    btScalar& alongB) {
-    Lanes linA = Load(row.m_contactNormal1) * Load(a.m_deltaLinearVelocity);
-    Lanes angA = Load(row.m_relpos1CrossNormal) * Load(a.m_deltaAngularVelocity);
-    Lanes linB = Load(row.m_contactNormal2) * Load(b.m_deltaLinearVelocity);
-    Lanes angB = Load(row.m_relpos2CrossNormal) * Load(b.m_deltaAngularVelocity);
-    Lanes xyA = __builtin_shufflevector(linA, angA, 0, 4, 1, 5);
-    Lanes xyB = __builtin_shufflevector(linB, angB, 0, 4, 1, 5);
-    Lanes zA = __builtin_shufflevector(linA, angA, 2, 6, 3, 7);
-    Lanes zB = __builtin_shufflevector(linB, angB, 2, 6, 3, 7);
-    Lanes xs = __builtin_shufflevector(xyA, xyB, 0, 1, 4, 5);
-    Lanes ys = __builtin_shufflevector(xyA, xyB, 2, 3, 6, 7);
-    Lanes zs = __builtin_shufflevector(zA, zB, 0, 1, 4, 5);
-    Lanes dots = (xs + ys) + zs;
+    Lanes dots = Dots(Load(row.m_contactNormal1) * Load(a.m_deltaLinearVelocity),
+                      Load(row.m_relpos1CrossNormal) * Load(a.m_deltaAngularVelocity),
+                      Load(row.m_contactNormal2) * Load(b.m_deltaLinearVelocity),
+                      Load(row.m_relpos2CrossNormal) * Load(b.m_deltaAngularVelocity));
     alongA = dots[0] + dots[1];
     alongB = dots[2] + dots[3];
 }
@@ -137,6 +163,132 @@ btScalar SolveRowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstra
 
 btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row) {
     return SolveRow<false>(a, b, row);
+}
+
+void RowSolver::convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) {
+    for (int j = 0; j < numConstraints; ++j) {
+        constraints[j]->buildJacobian();
+        constraints[j]->internalSetAppliedImpulse(0.0f);
+    }
+    int totalRows = 0;
+    m_tmpConstraintSizesPool.resizeNoInitialize(numConstraints);
+    for (int i = 0; i < numConstraints; ++i) {
+        btTypedConstraint::btConstraintInfo1& info1 = m_tmpConstraintSizesPool[i];
+        if (btJointFeedback* fb = constraints[i]->getJointFeedback()) {
+            fb->m_appliedForceBodyA.setZero();
+            fb->m_appliedTorqueBodyA.setZero();
+            fb->m_appliedForceBodyB.setZero();
+            fb->m_appliedTorqueBodyB.setZero();
+        }
+        if (constraints[i]->isEnabled()) {
+            constraints[i]->getInfo1(&info1);
+        } else {
+            info1.m_numConstraintRows = 0;
+            info1.nub = 0;
+        }
+        totalRows += info1.m_numConstraintRows;
+    }
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(totalRows);
+    int currentRow = 0;
+    for (int i = 0; i < numConstraints; ++i) {
+        int rows = m_tmpConstraintSizesPool[i].m_numConstraintRows;
+        if (rows) {
+            btTypedConstraint& constraint = *constraints[i];
+            int bodyA = getOrInitSolverBody(constraint.getRigidBodyA(), info.m_timeStep);
+            int bodyB = getOrInitSolverBody(constraint.getRigidBodyB(), info.m_timeStep);
+            ConvertJoint(&m_tmpSolverNonContactConstraintPool[currentRow], constraint, rows, bodyA, bodyB, info);
+        }
+        currentRow += rows;
+    }
+}
+
+void RowSolver::ConvertJoint(btSolverConstraint* rows, btTypedConstraint& constraint, int rowCount, int bodyA,
+                             int bodyB, const btContactSolverInfo& info) {
+    const btRigidBody& rbA = constraint.getRigidBodyA();
+    const btRigidBody& rbB = constraint.getRigidBodyB();
+    const btSolverBody& solverA = m_tmpSolverBodyPool[bodyA];
+    const btSolverBody& solverB = m_tmpSolverBodyPool[bodyB];
+
+    int iterations = constraint.getOverrideNumSolverIterations() > 0 ? constraint.getOverrideNumSolverIterations()
+                                                                     : info.m_numIterations;
+    if (iterations > m_maxOverrideNumSolverIterations) m_maxOverrideNumSolverIterations = iterations;
+    for (int j = 0; j < rowCount; ++j) {
+        btSolverConstraint& row = rows[j];
+        std::memset(static_cast<void*>(&row), 0, sizeof(btSolverConstraint));
+        row.m_lowerLimit = -SIMD_INFINITY;
+        row.m_upperLimit = SIMD_INFINITY;
+        row.m_appliedImpulse = 0.f;
+        row.m_appliedPushImpulse = 0.f;
+        row.m_solverBodyIdA = bodyA;
+        row.m_solverBodyIdB = bodyB;
+        row.m_overrideNumSolverIterations = iterations;
+    }
+
+    btTypedConstraint::btConstraintInfo2 info2;
+    info2.fps = 1.f / info.m_timeStep;
+    info2.erp = info.m_erp;
+    info2.m_J1linearAxis = rows->m_contactNormal1;
+    info2.m_J1angularAxis = rows->m_relpos1CrossNormal;
+    info2.m_J2linearAxis = rows->m_contactNormal2;
+    info2.m_J2angularAxis = rows->m_relpos2CrossNormal;
+    info2.rowskip = sizeof(btSolverConstraint) / sizeof(btScalar);
+    info2.m_constraintError = &rows->m_rhs;
+    rows->m_cfm = info.m_globalCfm;
+    info2.m_damping = info.m_damping;
+    info2.cfm = &rows->m_cfm;
+    info2.m_lowerLimit = &rows->m_lowerLimit;
+    info2.m_upperLimit = &rows->m_upperLimit;
+    info2.m_numIterations = info.m_numIterations;
+    constraint.getInfo2(&info2);
+
+    // What every row of the joint shares: the bodies' inverse inertia, mass and velocities, as
+    // Bullet reads them (the fixed body takes no external impulse).
+    Columns inertiaA = ColumnsOf(rbA.getInvInertiaTensorWorld());
+    Columns inertiaB = ColumnsOf(rbB.getInvInertiaTensorWorld());
+    Lanes angularFactorA = Load(rbA.getAngularFactor()), angularFactorB = Load(rbB.getAngularFactor());
+    btScalar invMassA = rbA.getInvMass(), invMassB = rbB.getInvMass();
+    Lanes splatMassA = {invMassA, invMassA, invMassA, invMassA}, splatMassB = {invMassB, invMassB, invMassB, invMassB};
+    Lanes zero = {0, 0, 0, 0};
+    Lanes linearA = Load(rbA.getLinearVelocity()) + (solverA.m_originalBody ? Load(solverA.m_externalForceImpulse) : zero);
+    Lanes angularA = Load(rbA.getAngularVelocity()) + (solverA.m_originalBody ? Load(solverA.m_externalTorqueImpulse) : zero);
+    Lanes linearB = Load(rbB.getLinearVelocity()) + (solverB.m_originalBody ? Load(solverB.m_externalForceImpulse) : zero);
+    Lanes angularB = Load(rbB.getAngularVelocity()) + (solverB.m_originalBody ? Load(solverB.m_externalTorqueImpulse) : zero);
+    btScalar threshold = constraint.getBreakingImpulseThreshold();
+
+    for (int j = 0; j < rowCount; ++j) {
+        btSolverConstraint& row = rows[j];
+        if (row.m_upperLimit >= threshold) row.m_upperLimit = threshold;
+        if (row.m_lowerLimit <= -threshold) row.m_lowerLimit = -threshold;
+        row.m_originalContactPoint = &constraint;
+
+        Lanes n1 = Load(row.m_contactNormal1), r1 = Load(row.m_relpos1CrossNormal);
+        Lanes n2 = Load(row.m_contactNormal2), r2 = Load(row.m_relpos2CrossNormal);
+        Lanes turnA = Times(inertiaA, r1), turnB = Times(inertiaB, r2);
+        StoreVector(row.m_angularComponentA, turnA * angularFactorA);
+        StoreVector(row.m_angularComponentB, turnB * angularFactorB);
+
+        // The row's inverse effective mass, summed as Bullet sums it.
+        Lanes mass = Dots((n1 * splatMassA) * n1, turnA * r1, (n2 * splatMassB) * n2, turnB * r2);
+        btScalar sum = mass[0];
+        sum += mass[1];
+        sum += mass[2];
+        sum += mass[3];
+        btScalar fsum = btFabs(sum);
+        btScalar sorRelaxation = 1.f;
+        row.m_jacDiagABInv = fsum > SIMD_EPSILON ? sorRelaxation / sum : 0.f;
+
+        Lanes velocity = Dots(n1 * linearA, r1 * angularA, n2 * linearB, r2 * angularB);
+        btScalar vel1Dotn = velocity[0] + velocity[1];
+        btScalar vel2Dotn = velocity[2] + velocity[3];
+        btScalar relVel = vel1Dotn + vel2Dotn;
+        btScalar restitution = 0.f;
+        btScalar positionalError = row.m_rhs;  // what getInfo2 wrote
+        btScalar velocityError = restitution - relVel * info2.m_damping;
+        btScalar penetrationImpulse = positionalError * row.m_jacDiagABInv;
+        btScalar velocityImpulse = velocityError * row.m_jacDiagABInv;
+        row.m_rhs = penetrationImpulse + velocityImpulse;
+        row.m_appliedImpulse = 0.f;
+    }
 }
 
 btScalar RowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
