@@ -32,10 +32,14 @@ public:
     void getInfo1(btConstraintInfo1* info) override;
     void getInfo2(btConstraintInfo2* info) override;
 
+    // Bullet's own limit rows (its getInfo2 for a joint of limits only, no motor, spring or
+    // per-axis parameter) from what getInfo1 computed, but for the errors of the angular range
+    // rows, which getInfo2 replaces.
+    void WriteBulletRows(btConstraintInfo2* info);
+
 private:
     void WriteLimitRows(btConstraintInfo2* info);
     bool UsesOnlyLimits() const;
-    void WriteBulletRows(btConstraintInfo2* info);
     bool LinearRotationAllowed(int axis) const;
     // error: angle minus the limit, radians.
     static void Speculate(btConstraintInfo2* info, int row, btScalar error, btScalar erp, bool low);

@@ -1,0 +1,141 @@
+// A joint writes Bullet's 6-dof limit rows itself; they must be Bullet's, bit for bit, in every
+// state a brawl, a pendulum hung from the world and a slider against its stops bring.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/joint_constraint.h"
+#include "tests/engine/physics/boxer_fixture.h"
+
+namespace fftest {
+namespace {
+
+using engine::physics_detail::JointConstraint;
+
+struct Rows {
+    std::vector<btSolverConstraint> rows;
+    btTypedConstraint::btConstraintInfo2 info;
+
+    explicit Rows(int count) : rows(size_t(count)) {
+        std::memset(static_cast<void*>(rows.data()), 0, rows.size() * sizeof(btSolverConstraint));
+        for (btSolverConstraint& r : rows) {
+            r.m_lowerLimit = -SIMD_INFINITY;
+            r.m_upperLimit = SIMD_INFINITY;
+        }
+        info.fps = 100;
+        info.erp = 0.2f;
+        info.m_J1linearAxis = rows[0].m_contactNormal1;
+        info.m_J1angularAxis = rows[0].m_relpos1CrossNormal;
+        info.m_J2linearAxis = rows[0].m_contactNormal2;
+        info.m_J2angularAxis = rows[0].m_relpos2CrossNormal;
+        info.rowskip = sizeof(btSolverConstraint) / sizeof(btScalar);
+        info.m_constraintError = &rows[0].m_rhs;
+        info.cfm = &rows[0].m_cfm;
+        info.m_lowerLimit = &rows[0].m_lowerLimit;
+        info.m_upperLimit = &rows[0].m_upperLimit;
+        info.m_damping = 1;
+        info.m_numIterations = 10;
+    }
+};
+
+bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(float)) == 0; }
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Every JointConstraint of the world: Bullet's rows against the joint's own.
+void ExpectBulletsRows(PhysicsWorld& world, int& compared) {
+    btDiscreteDynamicsWorld& bullet = *world.NativeWorld();
+    for (int c = 0; c < bullet.getNumConstraints(); ++c) {
+        auto* joint = dynamic_cast<JointConstraint*>(bullet.getConstraint(c));
+        if (!joint) continue;
+        btTypedConstraint::btConstraintInfo1 info1;
+        joint->getInfo1(&info1);
+        if (info1.m_numConstraintRows == 0) continue;
+        Rows ours(info1.m_numConstraintRows), bullets(info1.m_numConstraintRows);
+        joint->WriteBulletRows(&ours.info);
+        joint->btGeneric6DofSpring2Constraint::getInfo2(&bullets.info);
+        std::vector<bool> rangeRow;
+        for (int i = 0; i < 3; ++i) {
+            int limit = joint->getRotationalLimitMotor(i)->m_currentLimit;
+            for (int k = 0; k < (limit == 4 ? 2 : limit != 0 ? 1 : 0); ++k) rangeRow.push_back(limit == 4);
+        }
+        int limitRows = info1.m_numConstraintRows - (joint->drive() ? joint->drive()->RowCount() : 0);
+        for (int r = 0; r < limitRows; ++r) {
+            const btSolverConstraint& a = ours.rows[size_t(r)];
+            const btSolverConstraint& b = bullets.rows[size_t(r)];
+            bool range = size_t(r) < rangeRow.size() && rangeRow[size_t(r)];
+            EXPECT_TRUE(SameBits(a.m_contactNormal1, b.m_contactNormal1) &&
+                        SameBits(a.m_relpos1CrossNormal, b.m_relpos1CrossNormal) &&
+                        SameBits(a.m_contactNormal2, b.m_contactNormal2) &&
+                        SameBits(a.m_relpos2CrossNormal, b.m_relpos2CrossNormal) && SameBits(a.m_cfm, b.m_cfm) &&
+                        SameBits(a.m_lowerLimit, b.m_lowerLimit) && SameBits(a.m_upperLimit, b.m_upperLimit) &&
+                        (range || SameBits(a.m_rhs, b.m_rhs)))
+                << "constraint " << c << ", row " << r << ": error " << a.m_rhs << " against " << b.m_rhs;
+            ++compared;
+        }
+    }
+}
+
+BodyId Box(PhysicsWorld& world, Vec3 at) {
+    engine::BodyDef def;
+    def.position = at;
+    def.mass = 2;
+    BodyId body = world.CreateBody(def);
+    ColliderDef c;
+    c.size = {0.3f, 0.3f, 0.3f};
+    world.AddCollider(body, c);
+    return body;
+}
+
+TEST(JointRowsTest, LimitRowsAreBulletsInEveryJointState) {
+    PhysicsWorld world;
+    AddFloor(world);
+    Boxer standing = BuildBoxer(world, {0, 0, 0});
+    Boxer flung = BuildBoxer(world, {0, 0, -2.2f});
+    // A pendulum held by the world (Bullet's static-body rows) and a slider between two stops.
+    BodyId bob = Box(world, {4, 3, 0});
+    ConfigurableJointDef hang;
+    hang.body = bob;
+    hang.anchor = {0, 0.8f, 0};
+    hang.xMotion = hang.yMotion = hang.zMotion = JointMotion::Locked;
+    hang.angularXMotion = hang.angularYMotion = hang.angularZMotion = JointMotion::Limited;
+    hang.angularYLimit = 20;
+    world.CreateConfigurableJoint(hang);
+    BodyId slider = Box(world, {-4, 3, 0});
+    ConfigurableJointDef slide;
+    slide.body = slider;
+    slide.anchor = {0.1f, 0.4f, -0.2f};
+    slide.xMotion = JointMotion::Limited;
+    slide.linearLimit = 0.3f;
+    slide.yMotion = slide.zMotion = JointMotion::Locked;
+    slide.angularXMotion = slide.angularYMotion = slide.angularZMotion = JointMotion::Locked;
+    world.CreateConfigurableJoint(slide);
+
+    // Before every substep's solve, as the solver would ask.
+    struct Check {
+        PhysicsWorld* world;
+        int compared = 0;
+    } check{&world};
+    world.NativeWorld()->setInternalTickCallback(
+        [](btDynamicsWorld* w, btScalar) {
+            auto* c = static_cast<Check*>(w->getWorldUserInfo());
+            ExpectBulletsRows(*c->world, c->compared);
+        },
+        &check, true);
+    for (int s = 0; s < 120; ++s) {
+        if (s == 10) world.AddForce(flung.bodies[Body], {0, 60, 500}, engine::ForceMode::Impulse);
+        if (s == 10) world.AddForce(bob, {30, 0, 12}, engine::ForceMode::Impulse);
+        // Three times each way, so it is also driven into a stop it rests against.
+        if (s % 10 == 5) world.AddForce(slider, {s % 60 < 30 ? -6.0f : 6.0f, 0, 0}, engine::ForceMode::Impulse);
+        if (s % 20 == 5) world.AddTorque(slider, {3, -2, 5}, engine::ForceMode::Impulse);
+        if (s == 30) world.AddForce(standing.bodies[RightHand], {0, 0, -90}, engine::ForceMode::Impulse);
+        world.Step();
+    }
+    world.NativeWorld()->setInternalTickCallback(nullptr, nullptr, true);
+    EXPECT_GT(check.compared, 10000);
+}
+
+}  // namespace
+}  // namespace fftest
