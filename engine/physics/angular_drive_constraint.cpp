@@ -21,7 +21,9 @@ btVector3 Axis(const btQuaternion& frame, int i) {
 AngularDriveConstraint::AngularDriveConstraint(btRigidBody& a, btRigidBody& b)
     : btTypedConstraint(kDriveType, a, b) {}
 
-btVector3 AngularDriveConstraint::ErrorVector() const { return ErrorVector(m_rbA.getCenterOfMassTransform().getRotation()); }
+btVector3 AngularDriveConstraint::ErrorVector() const {
+    return ErrorVector(m_rbA.getCenterOfMassTransform().getRotation());
+}
 
 btVector3 AngularDriveConstraint::ErrorVector(const btQuaternion& qa) const {
     btQuaternion qb = m_rbB.getCenterOfMassTransform().getRotation();

@@ -118,7 +118,8 @@ void JointConstraint::WriteBulletRows(btConstraintInfo2* info) {
             }
             info->cfm[s] = motor.m_stopCFM;
             if (rows == 1) {
-                info->m_constraintError[s] = info->fps * motor.m_stopERP * motor.m_currentLimitError * btScalar(-1);
+                btScalar error = motor.m_currentLimitError;
+                info->m_constraintError[s] = info->fps * motor.m_stopERP * error * btScalar(-1);
                 info->m_lowerLimit[s] = -SIMD_INFINITY;
                 info->m_upperLimit[s] = SIMD_INFINITY;
             } else {
@@ -144,7 +145,8 @@ void JointConstraint::WriteBulletRows(btConstraintInfo2* info) {
             crossA *= m_factA;
             crossB *= m_factB;
         }
-        btScalar vel = limit == 4 ? m_rbA.getLinearVelocity().dot(axis) - m_rbB.getLinearVelocity().dot(axis) : 0;
+        btScalar vel = 0;
+        if (limit == 4) vel = m_rbA.getLinearVelocity().dot(axis) - m_rbB.getLinearVelocity().dot(axis);
         int rows = limit == 4 ? 2 : 1;
         for (int k = 0; k < rows; ++k, ++row) {
             int s = row * info->rowskip;
@@ -156,12 +158,14 @@ void JointConstraint::WriteBulletRows(btConstraintInfo2* info) {
             }
             info->cfm[s] = cfm;
             if (rows == 1) {
-                info->m_constraintError[s] = info->fps * erp * m_linearLimits.m_currentLimitError[i] * btScalar(1);
+                btScalar error = m_linearLimits.m_currentLimitError[i];
+                info->m_constraintError[s] = info->fps * erp * error * btScalar(1);
                 info->m_lowerLimit[s] = -SIMD_INFINITY;
                 info->m_upperLimit[s] = SIMD_INFINITY;
                 continue;
             }
-            btScalar error = k == 0 ? m_linearLimits.m_currentLimitError[i] : m_linearLimits.m_currentLimitErrorHi[i];
+            btScalar error = m_linearLimits.m_currentLimitError[i];
+            if (k == 1) error = m_linearLimits.m_currentLimitErrorHi[i];
             btScalar& out = info->m_constraintError[s];
             out = info->fps * erp * error * btScalar(1);
             // Bullet's bounce: a row moving the joint away from its limit asks for no less.
@@ -180,9 +184,10 @@ bool JointConstraint::LinearRotationAllowed(int axis) const {
     auto violated = [this](int i) {
         const btRotationalLimitMotor2& m = m_angularLimits[i];
         constexpr double kThreshold = 1.0e-3;
+        bool beyondLow = m.m_currentLimitError < -kThreshold;
         return m.m_currentLimit == 1 || m.m_currentLimit == 2 ||
-               (m.m_currentLimit == 3 && (m.m_currentLimitError < -kThreshold || m.m_currentLimitError > kThreshold)) ||
-               (m.m_currentLimit == 4 && (m.m_currentLimitError < -kThreshold || m.m_currentLimitErrorHi > kThreshold));
+               (m.m_currentLimit == 3 && (beyondLow || m.m_currentLimitError > kThreshold)) ||
+               (m.m_currentLimit == 4 && (beyondLow || m.m_currentLimitErrorHi > kThreshold));
     };
     return !(violated((axis + 1) % 3) && violated((axis + 2) % 3));
 }

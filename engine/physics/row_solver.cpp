@@ -19,7 +19,9 @@ typedef float Lanes __attribute__((vector_size(16)));
     return lanes;
 }
 
-[[gnu::always_inline]] inline void Store(btVector3& v, Lanes lanes) { std::memcpy(v.m_floats, &lanes, sizeof lanes); }
+[[gnu::always_inline]] inline void Store(btVector3& v, Lanes lanes) {
+    std::memcpy(v.m_floats, &lanes, sizeof lanes);
+}
 
 // Bullet's matrix times vector, row i as (m[i][0] v0 + m[i][1] v1) + m[i][2] v2: the columns
 // scaled by v's components and summed in that order give the same lanes.
@@ -58,8 +60,9 @@ Columns ColumnsOf(const btMatrix3x3& m) {
 // The two bodies' velocity changes along the row, each as Bullet sums it: the linear dot product
 // plus the angular one, each dot product (x + y) + z. The four products are formed at once and
 // transposed, so the sums are the same sums in the same order.
-[[gnu::always_inline]] inline void RowVelocities(const btSolverBody& a, const btSolverBody& b, const btSolverConstraint& row, btScalar& alongA,
-                   btScalar& alongB) {
+[[gnu::always_inline]] inline void RowVelocities(const btSolverBody& a, const btSolverBody& b,
+                                                 const btSolverConstraint& row, btScalar& alongA,
+                                                 btScalar& alongB) {
     Lanes dots = Dots(Load(row.m_contactNormal1) * Load(a.m_deltaLinearVelocity),
                       Load(row.m_relpos1CrossNormal) * Load(a.m_deltaAngularVelocity),
                       Load(row.m_contactNormal2) * Load(b.m_deltaLinearVelocity),
@@ -70,7 +73,8 @@ Columns ColumnsOf(const btMatrix3x3& m) {
 
 // Bullet's impulse on one body: linear (normal · inverse mass) · impulse · linear factor, angular
 // component · (impulse · angular factor); the fixed body (no original body) takes none.
-[[gnu::always_inline]] inline void ApplyImpulse(btSolverBody& body, const btVector3& normal, const btVector3& angular, btScalar impulse) {
+[[gnu::always_inline]] inline void ApplyImpulse(btSolverBody& body, const btVector3& normal,
+                                                const btVector3& angular, btScalar impulse) {
     if (!body.m_originalBody) return;
     Lanes splat = {impulse, impulse, impulse, impulse};
     Lanes lin = ((Load(normal) * Load(body.m_invMass)) * splat) * Load(body.m_linearFactor);
@@ -80,7 +84,8 @@ Columns ColumnsOf(const btMatrix3x3& m) {
 }
 
 template <bool kUpperLimit>
-[[gnu::always_inline]] inline btScalar SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row) {
+[[gnu::always_inline]] inline btScalar SolveRow(btSolverBody& a, btSolverBody& b,
+                                                const btSolverConstraint& row) {
     btScalar applied = row.m_appliedImpulse;
     btScalar delta = row.m_rhs - applied * row.m_cfm;
     btScalar alongA, alongB;
@@ -106,14 +111,14 @@ template <bool kUpperLimit>
 // The sweeps over the rows, where nearly all of the solver's time goes. On x86-64 they are also
 // built for AVX and picked when the processor has it: the same operations in three-operand form,
 // fewer instructions for the same results.
-#if defined(__x86_64__) && defined(__linux__) && __has_attribute(target_clones)
+#if defined(__x86_64__) && defined(__linux__) && !defined(__ANDROID__) && __has_attribute(target_clones)
 #define FF_ROW_SWEEP __attribute__((target_clones("avx", "default")))
 #else
 #define FF_ROW_SWEEP
 #endif
 
-FF_ROW_SWEEP btScalar SweepJointRows(btSolverBody* bodies, btSolverConstraint* rows, const int* order, int count,
-                                     int iteration, btScalar residual) {
+FF_ROW_SWEEP btScalar SweepJointRows(btSolverBody* bodies, btSolverConstraint* rows, const int* order,
+                                     int count, int iteration, btScalar residual) {
     for (int j = 0; j < count; ++j) {
         btSolverConstraint& row = rows[order[j]];
         if (iteration < row.m_overrideNumSolverIterations) {
@@ -135,8 +140,8 @@ FF_ROW_SWEEP btScalar SweepContactRows(btSolverBody* bodies, const btSolverConst
 }
 
 // Each friction row is bounded by its contact's impulse of this sweep.
-FF_ROW_SWEEP btScalar SweepFrictionRows(btSolverBody* bodies, btSolverConstraint* rows, const int* order, int count,
-                                        const btSolverConstraint* contacts, btScalar residual) {
+FF_ROW_SWEEP btScalar SweepFrictionRows(btSolverBody* bodies, btSolverConstraint* rows, const int* order,
+                                        int count, const btSolverConstraint* contacts, btScalar residual) {
     for (int j = 0; j < count; ++j) {
         btSolverConstraint& row = rows[order[j]];
         btScalar total = contacts[row.m_frictionIndex].m_appliedImpulse;
@@ -165,7 +170,8 @@ btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverCons
     return SolveRow<false>(a, b, row);
 }
 
-void RowSolver::convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) {
+void RowSolver::convertJoints(btTypedConstraint** constraints, int numConstraints,
+                              const btContactSolverInfo& info) {
     for (int j = 0; j < numConstraints; ++j) {
         constraints[j]->buildJacobian();
         constraints[j]->internalSetAppliedImpulse(0.0f);
@@ -196,7 +202,8 @@ void RowSolver::convertJoints(btTypedConstraint** constraints, int numConstraint
             btTypedConstraint& constraint = *constraints[i];
             int bodyA = getOrInitSolverBody(constraint.getRigidBodyA(), info.m_timeStep);
             int bodyB = getOrInitSolverBody(constraint.getRigidBodyB(), info.m_timeStep);
-            ConvertJoint(&m_tmpSolverNonContactConstraintPool[currentRow], constraint, rows, bodyA, bodyB, info);
+            ConvertJoint(&m_tmpSolverNonContactConstraintPool[currentRow], constraint, rows, bodyA, bodyB,
+                         info);
         }
         currentRow += rows;
     }
@@ -209,8 +216,9 @@ void RowSolver::ConvertJoint(btSolverConstraint* rows, btTypedConstraint& constr
     const btSolverBody& solverA = m_tmpSolverBodyPool[bodyA];
     const btSolverBody& solverB = m_tmpSolverBodyPool[bodyB];
 
-    int iterations = constraint.getOverrideNumSolverIterations() > 0 ? constraint.getOverrideNumSolverIterations()
-                                                                     : info.m_numIterations;
+    int iterations = constraint.getOverrideNumSolverIterations() > 0
+                         ? constraint.getOverrideNumSolverIterations()
+                         : info.m_numIterations;
     if (iterations > m_maxOverrideNumSolverIterations) m_maxOverrideNumSolverIterations = iterations;
     for (int j = 0; j < rowCount; ++j) {
         btSolverConstraint& row = rows[j];
@@ -247,12 +255,17 @@ void RowSolver::ConvertJoint(btSolverConstraint* rows, btTypedConstraint& constr
     Columns inertiaB = ColumnsOf(rbB.getInvInertiaTensorWorld());
     Lanes angularFactorA = Load(rbA.getAngularFactor()), angularFactorB = Load(rbB.getAngularFactor());
     btScalar invMassA = rbA.getInvMass(), invMassB = rbB.getInvMass();
-    Lanes splatMassA = {invMassA, invMassA, invMassA, invMassA}, splatMassB = {invMassB, invMassB, invMassB, invMassB};
+    Lanes splatMassA = {invMassA, invMassA, invMassA, invMassA},
+          splatMassB = {invMassB, invMassB, invMassB, invMassB};
     Lanes zero = {0, 0, 0, 0};
-    Lanes linearA = Load(rbA.getLinearVelocity()) + (solverA.m_originalBody ? Load(solverA.m_externalForceImpulse) : zero);
-    Lanes angularA = Load(rbA.getAngularVelocity()) + (solverA.m_originalBody ? Load(solverA.m_externalTorqueImpulse) : zero);
-    Lanes linearB = Load(rbB.getLinearVelocity()) + (solverB.m_originalBody ? Load(solverB.m_externalForceImpulse) : zero);
-    Lanes angularB = Load(rbB.getAngularVelocity()) + (solverB.m_originalBody ? Load(solverB.m_externalTorqueImpulse) : zero);
+    Lanes linearA = Load(rbA.getLinearVelocity()) +
+                    (solverA.m_originalBody ? Load(solverA.m_externalForceImpulse) : zero);
+    Lanes angularA = Load(rbA.getAngularVelocity()) +
+                     (solverA.m_originalBody ? Load(solverA.m_externalTorqueImpulse) : zero);
+    Lanes linearB = Load(rbB.getLinearVelocity()) +
+                    (solverB.m_originalBody ? Load(solverB.m_externalForceImpulse) : zero);
+    Lanes angularB = Load(rbB.getAngularVelocity()) +
+                     (solverB.m_originalBody ? Load(solverB.m_externalTorqueImpulse) : zero);
     btScalar threshold = constraint.getBreakingImpulseThreshold();
 
     for (int j = 0; j < rowCount; ++j) {
@@ -313,8 +326,9 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
                                          btTypedConstraint** constraints, int numConstraints,
                                          const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
     if (info.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) {
-        return btSequentialImpulseConstraintSolver::solveSingleIteration(
-            iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+        return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies,
+                                                                         manifolds, numManifolds, constraints,
+                                                                         numConstraints, info, debugDrawer);
     }
     btScalar residual = SweepJointRows(First(m_tmpSolverBodyPool), First(m_tmpSolverNonContactConstraintPool),
                                        First(m_orderNonContactConstraintPool),
@@ -328,15 +342,17 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
         if (!constraints[j]->isEnabled()) continue;
         int a = getOrInitSolverBody(constraints[j]->getRigidBodyA(), info.m_timeStep);
         int b = getOrInitSolverBody(constraints[j]->getRigidBodyB(), info.m_timeStep);
-        constraints[j]->solveConstraintObsolete(m_tmpSolverBodyPool[a], m_tmpSolverBodyPool[b], info.m_timeStep);
+        constraints[j]->solveConstraintObsolete(m_tmpSolverBodyPool[a], m_tmpSolverBodyPool[b],
+                                                info.m_timeStep);
     }
     // The calls above may have grown the body pool.
     btSolverBody* pool = First(m_tmpSolverBodyPool);
-    residual = SweepContactRows(pool, First(m_tmpSolverContactConstraintPool), First(m_orderTmpConstraintPool),
-                                m_tmpSolverContactConstraintPool.size(), residual);
-    residual = SweepFrictionRows(pool, First(m_tmpSolverContactFrictionConstraintPool),
-                                 First(m_orderFrictionConstraintPool), m_tmpSolverContactFrictionConstraintPool.size(),
-                                 First(m_tmpSolverContactConstraintPool), residual);
+    residual =
+        SweepContactRows(pool, First(m_tmpSolverContactConstraintPool), First(m_orderTmpConstraintPool),
+                         m_tmpSolverContactConstraintPool.size(), residual);
+    residual = SweepFrictionRows(
+        pool, First(m_tmpSolverContactFrictionConstraintPool), First(m_orderFrictionConstraintPool),
+        m_tmpSolverContactFrictionConstraintPool.size(), First(m_tmpSolverContactConstraintPool), residual);
     int rolling = m_tmpSolverContactRollingFrictionConstraintPool.size();
     for (int j = 0; j < rolling; ++j) {
         btSolverConstraint& row = m_tmpSolverContactRollingFrictionConstraintPool[j];

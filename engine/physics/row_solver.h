@@ -18,25 +18,28 @@ btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverCons
 // over the rows rather than through Bullet's pointers to its own. The sweep is Bullet's: the same
 // rows in the same order, the same early exit.
 class RowSolver : public btSequentialImpulseConstraintSolver {
-protected:
+  protected:
     // Bullet's set-up of the joint rows (row counts, rows, each row's effective mass and target)
     // with its per-row vector arithmetic on four lanes, in Bullet's order of operations.
-    void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override;
+    void convertJoints(btTypedConstraint** constraints, int numConstraints,
+                       const btContactSolverInfo& info) override;
 
     // Bullet picks its own row steps again whenever the solver mode changes, which the first
     // solve does; they are put back for the sweeps Bullet keeps (random order, interleaved
     // friction).
-    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
-                                          int numManifolds, btTypedConstraint** constraints, int numConstraints,
-                                          const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                          btPersistentManifold** manifolds, int numManifolds,
+                                          btTypedConstraint** constraints, int numConstraints,
+                                          const btContactSolverInfo& info,
+                                          btIDebugDraw* debugDrawer) override;
     btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
-                                  btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
-                                  int numConstraints, const btContactSolverInfo& info,
-                                  btIDebugDraw* debugDrawer) override;
+                                  btPersistentManifold** manifolds, int numManifolds,
+                                  btTypedConstraint** constraints, int numConstraints,
+                                  const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
 
-private:
-    void ConvertJoint(btSolverConstraint* rows, btTypedConstraint& constraint, int rowCount, int bodyA, int bodyB,
-                      const btContactSolverInfo& info);
+  private:
+    void ConvertJoint(btSolverConstraint* rows, btTypedConstraint& constraint, int rowCount, int bodyA,
+                      int bodyB, const btContactSolverInfo& info);
 
     bool anyConeTwist_ = false;
 };

@@ -41,8 +41,12 @@ struct Rows {
     }
 };
 
-bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(float)) == 0; }
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(float)) == 0;
+}
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // Every JointConstraint of the world: Bullet's rows against the joint's own.
 void ExpectBulletsRows(PhysicsWorld& world, int& compared) {
@@ -69,9 +73,9 @@ void ExpectBulletsRows(PhysicsWorld& world, int& compared) {
             EXPECT_TRUE(SameBits(a.m_contactNormal1, b.m_contactNormal1) &&
                         SameBits(a.m_relpos1CrossNormal, b.m_relpos1CrossNormal) &&
                         SameBits(a.m_contactNormal2, b.m_contactNormal2) &&
-                        SameBits(a.m_relpos2CrossNormal, b.m_relpos2CrossNormal) && SameBits(a.m_cfm, b.m_cfm) &&
-                        SameBits(a.m_lowerLimit, b.m_lowerLimit) && SameBits(a.m_upperLimit, b.m_upperLimit) &&
-                        (range || SameBits(a.m_rhs, b.m_rhs)))
+                        SameBits(a.m_relpos2CrossNormal, b.m_relpos2CrossNormal) &&
+                        SameBits(a.m_cfm, b.m_cfm) && SameBits(a.m_lowerLimit, b.m_lowerLimit) &&
+                        SameBits(a.m_upperLimit, b.m_upperLimit) && (range || SameBits(a.m_rhs, b.m_rhs)))
                 << "constraint " << c << ", row " << r << ": error " << a.m_rhs << " against " << b.m_rhs;
             ++compared;
         }
@@ -128,7 +132,8 @@ TEST(JointRowsTest, LimitRowsAreBulletsInEveryJointState) {
         if (s == 10) world.AddForce(flung.bodies[Body], {0, 60, 500}, engine::ForceMode::Impulse);
         if (s == 10) world.AddForce(bob, {30, 0, 12}, engine::ForceMode::Impulse);
         // Three times each way, so it is also driven into a stop it rests against.
-        if (s % 10 == 5) world.AddForce(slider, {s % 60 < 30 ? -6.0f : 6.0f, 0, 0}, engine::ForceMode::Impulse);
+        if (s % 10 == 5)
+            world.AddForce(slider, {s % 60 < 30 ? -6.0f : 6.0f, 0, 0}, engine::ForceMode::Impulse);
         if (s % 20 == 5) world.AddTorque(slider, {3, -2, 5}, engine::ForceMode::Impulse);
         if (s == 30) world.AddForce(standing.bodies[RightHand], {0, 0, -90}, engine::ForceMode::Impulse);
         world.Step();

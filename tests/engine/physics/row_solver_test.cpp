@@ -22,8 +22,12 @@ using engine::physics_detail::SolveRowLowerLimit;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(float)) == 0; }
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(float)) == 0;
+}
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // What a row step changes: both bodies' velocity deltas, the row's impulse, the residual.
 bool SameOutcome(const btSolverBody& a1, const btSolverBody& b1, const btSolverConstraint& r1, float res1,
@@ -47,7 +51,9 @@ struct RowCase {
     float rhs, cfm, jacDiagInv, applied, lower, upper;
 };
 
-void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 btSolverBody MakeBody(const BodyCase& c, btRigidBody* original) {
     btSolverBody body;
@@ -79,6 +85,7 @@ btSolverConstraint MakeRow(const RowCase& c) {
     return row;
 }
 
+// clang-format off
 const BodyCase kMoving{false, {0.5f, 0.5f, 0.5f}, {1, 1, 1}, {1, 1, 1}, {0.31f, -1.7f, 0.013f}, {2.9f, -0.41f, 7.3f}};
 const BodyCase kHeavy{false, {0.0833f, 0.0833f, 0.0833f}, {1, 1, 1}, {1, 1, 1}, {-0.02f, 0.4f, 1.1f}, {0.7f, 3.3f, -0.9f}};
 const BodyCase kFixed{true, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, {0, 0, 0}};
@@ -121,6 +128,7 @@ TEST_P(RowStepTest, GenericAndLowerLimitStepsMatchBulletsScalarSteps) {
     btSequentialImpulseConstraintSolver bullet;
     Step steps[] = {{&SolveRowGeneric, bullet.getScalarConstraintRowSolverGeneric()},
                     {&SolveRowLowerLimit, bullet.getScalarConstraintRowSolverLowerLimit()}};
+    // clang-format on
     for (const Step& s : steps) {
         btSolverBody a1 = MakeBody(c.a, &original_), b1 = MakeBody(c.b, &original_);
         btSolverBody a2 = a1, b2 = b1;
@@ -130,8 +138,9 @@ TEST_P(RowStepTest, GenericAndLowerLimitStepsMatchBulletsScalarSteps) {
             float ours = s.ours(a1, b1, r1);
             float bullets = s.bullets(a2, b2, r2);
             ASSERT_TRUE(SameOutcome(a1, b1, r1, ours, a2, b2, r2, bullets))
-                << c.name << (s.ours == &SolveRowGeneric ? ", generic" : ", lower limit") << ", sweep " << sweep
-                << ": impulse " << float(r1.m_appliedImpulse) << " against " << float(r2.m_appliedImpulse);
+                << c.name << (s.ours == &SolveRowGeneric ? ", generic" : ", lower limit") << ", sweep "
+                << sweep << ": impulse " << float(r1.m_appliedImpulse) << " against "
+                << float(r2.m_appliedImpulse);
         }
     }
 }
@@ -141,13 +150,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, RowStepTest, testing::ValuesIn(kRows));
 // Bullet's plain solver, with row steps that run Bullet's scalar step on the real rows and ours
 // on copies of them, and note every row where the two part.
 class CheckingSolver : public btSequentialImpulseConstraintSolver {
-public:
+  public:
     static inline long rows = 0, mismatches = 0;
 
-protected:
-    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
-                                          int numManifolds, btTypedConstraint** constraints, int numConstraints,
-                                          const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override {
+  protected:
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                          btPersistentManifold** manifolds, int numManifolds,
+                                          btTypedConstraint** constraints, int numConstraints,
+                                          const btContactSolverInfo& info,
+                                          btIDebugDraw* debugDrawer) override {
         btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
             bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
         setConstraintRowSolverGeneric(&Check<&SolveRowGeneric, true>);
@@ -155,7 +166,7 @@ protected:
         return r;
     }
 
-private:
+  private:
     template <btSingleConstraintRowSolver kOurs, bool kGeneric>
     static btScalar Check(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row) {
         btSolverBody ourA = a, ourB = b;
@@ -204,7 +215,8 @@ std::vector<BodyState> States(btDiscreteDynamicsWorld& world) {
     std::vector<BodyState> states;
     for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
         const btRigidBody* rb = btRigidBody::upcast(world.getCollisionObjectArray()[i]);
-        if (rb) states.push_back({rb->getWorldTransform(), rb->getLinearVelocity(), rb->getAngularVelocity()});
+        if (rb)
+            states.push_back({rb->getWorldTransform(), rb->getLinearVelocity(), rb->getAngularVelocity()});
     }
     return states;
 }
@@ -212,8 +224,9 @@ std::vector<BodyState> States(btDiscreteDynamicsWorld& world) {
 bool SameBits(const BodyState& a, const BodyState& b) {
     const btMatrix3x3& ra = a.pose.getBasis();
     const btMatrix3x3& rb = b.pose.getBasis();
-    return SameBits(a.pose.getOrigin(), b.pose.getOrigin()) && SameBits(ra[0], rb[0]) && SameBits(ra[1], rb[1]) &&
-           SameBits(ra[2], rb[2]) && SameBits(a.velocity, b.velocity) && SameBits(a.angular, b.angular);
+    return SameBits(a.pose.getOrigin(), b.pose.getOrigin()) && SameBits(ra[0], rb[0]) &&
+           SameBits(ra[1], rb[1]) && SameBits(ra[2], rb[2]) && SameBits(a.velocity, b.velocity) &&
+           SameBits(a.angular, b.angular);
 }
 
 TEST(RowSolverTest, ABrawlEndsBitForBitAsWithBulletsPlainSolver) {
