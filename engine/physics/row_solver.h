@@ -1,7 +1,7 @@
-// physics/row_solver: the sequential-impulse solver's inner step, one constraint row at a time,
-// on four-lane vectors, and the Bullet solver that uses it. Bullet's own row step is its scalar
-// form on this platform; this one does the very same float operations in the same order, so the
-// simulation is bit for bit Bullet's. Owned by the physics world; solver thread = main thread.
+// physics/row_solver: Bullet's sequential-impulse solver with its row steps, its sweeps over the
+// rows and its set-up of joint rows on four-lane vectors. Bullet's own forms are scalar on this
+// platform; these do the very same float operations in the same order, so the simulation is bit
+// for bit Bullet's. Owned by the physics world; solver thread = main thread.
 #pragma once
 
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
@@ -18,7 +18,7 @@ btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverCons
 // over the rows rather than through Bullet's pointers to its own. The sweep is Bullet's: the same
 // rows in the same order, the same early exit.
 class RowSolver : public btSequentialImpulseConstraintSolver {
-  protected:
+protected:
     // Bullet's set-up of the joint rows (row counts, rows, each row's effective mass and target)
     // with its per-row vector arithmetic on four lanes, in Bullet's order of operations.
     void convertJoints(btTypedConstraint** constraints, int numConstraints,
@@ -37,7 +37,7 @@ class RowSolver : public btSequentialImpulseConstraintSolver {
                                   btTypedConstraint** constraints, int numConstraints,
                                   const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
 
-  private:
+private:
     void ConvertJoint(btSolverConstraint* rows, btTypedConstraint& constraint, int rowCount, int bodyA,
                       int bodyB, const btContactSolverInfo& info);
 

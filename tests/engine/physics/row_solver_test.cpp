@@ -150,10 +150,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, RowStepTest, testing::ValuesIn(kRows));
 // Bullet's plain solver, with row steps that run Bullet's scalar step on the real rows and ours
 // on copies of them, and note every row where the two part.
 class CheckingSolver : public btSequentialImpulseConstraintSolver {
-  public:
+public:
     static inline long rows = 0, mismatches = 0;
 
-  protected:
+protected:
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
                                           btPersistentManifold** manifolds, int numManifolds,
                                           btTypedConstraint** constraints, int numConstraints,
@@ -166,7 +166,7 @@ class CheckingSolver : public btSequentialImpulseConstraintSolver {
         return r;
     }
 
-  private:
+private:
     template <btSingleConstraintRowSolver kOurs, bool kGeneric>
     static btScalar Check(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row) {
         btSolverBody ourA = a, ourB = b;
