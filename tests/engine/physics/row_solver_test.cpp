@@ -113,6 +113,7 @@ const RowCase kRows[] = {
     {"nothing to do", kAtRest, kFixed, kN, kR1, -kN, kZero, {0.9f, -2.1f, 1.3f}, kZero, 0, 0, 0.5f, 0, -kInf, kInf},
     {"friction row with zero bounds", kMoving, kHeavy, kN, kR1, -kN, -kR2, {0.9f, -2.1f, 1.3f}, {-0.2f, 0.45f, 0.7f}, 2.5f, 0, 0.173f, 0, 0, 0},
 };
+// clang-format on
 
 class RowStepTest : public testing::TestWithParam<RowCase> {
 protected:
@@ -128,7 +129,6 @@ TEST_P(RowStepTest, GenericAndLowerLimitStepsMatchBulletsScalarSteps) {
     btSequentialImpulseConstraintSolver bullet;
     Step steps[] = {{&SolveRowGeneric, bullet.getScalarConstraintRowSolverGeneric()},
                     {&SolveRowLowerLimit, bullet.getScalarConstraintRowSolverLowerLimit()}};
-    // clang-format on
     for (const Step& s : steps) {
         btSolverBody a1 = MakeBody(c.a, &original_), b1 = MakeBody(c.b, &original_);
         btSolverBody a2 = a1, b2 = b1;
