@@ -2,12 +2,16 @@
 
 #include <random>
 
+#include "engine/core/singletons.h"
+
 namespace engine {
 namespace {
-std::mt19937_64& Gen() {
-    static std::mt19937_64 gen(0x5EEDu);
-    return gen;
-}
+// The stream is world state: ResetAll starts it over from the first seed, as a new process does,
+// so a world built again after a reset draws the same numbers as the first one did.
+struct Generator {
+    std::mt19937_64 gen{0x5EEDu};
+};
+std::mt19937_64& Gen() { return Singletons::Instance<Generator>().gen; }
 // Our own mapping from raw bits: std distributions differ between standard libraries.
 double Unit() { return static_cast<double>(Gen()() >> 11) * (1.0 / 9007199254740991.0); }
 }  // namespace

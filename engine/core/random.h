@@ -1,5 +1,6 @@
 // core/random: the one seedable random generator; every random choice goes through it so a
-// run with a given seed is reproducible. Main thread only.
+// run with a given seed is reproducible. Singletons::ResetAll starts it over from its first seed.
+// Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string>
 
+#include "engine/core/singletons.h"
+
 namespace engine {
 namespace {
 
@@ -14,10 +16,8 @@ struct State {
     bool haveMouse = false;
 };
 
-State& S() {
-    static State s;
-    return s;
-}
+// A button held when the world was reset is not held in the next one.
+State& S() { return Singletons::Instance<State>(); }
 
 Key KeyByName(std::string_view name) {
     std::string n(name);

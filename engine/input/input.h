@@ -1,6 +1,7 @@
 // input: named axes and keys for the debug controls ("Horizontal", "Vertical", "Jump",
 // "Fire1", "Fire2", "Mouse X", "Mouse Y"; keys by lower-case name), fed once per frame from
-// the platform's input. Depends on platform/input. Never reads devices itself.
+// the platform's input. Depends on platform/input. Never reads devices itself. Singletons::ResetAll
+// lets go of every key and button.
 #pragma once
 
 #include <string_view>

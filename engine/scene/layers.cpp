@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/singletons.h"
 
 namespace engine {
 namespace {
@@ -21,10 +22,7 @@ struct Settings {
     }
 };
 
-Settings& S() {
-    static Settings s;
-    return s;
-}
+Settings& S() { return Singletons::Instance<Settings>(); }
 
 void ReadLayers(const nlohmann::json& j, Settings& s, std::string_view src) {
     for (auto& [key, value] : j.items()) {

@@ -4,12 +4,17 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/random.h"
+#include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/shape_colliders.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tweens.h"
 
@@ -53,6 +58,46 @@ TEST(SingletonsTest, ResetAllTearsThePlayingWorldDownAndANewOneStartsEmpty) {
     EXPECT_EQ(Scene::Current().Find("speaker"), nullptr);
     BuildPlayingWorld();
     EXPECT_EQ(Audio::mixer()->VoiceCount(), 1u);
+}
+
+// Module state a world leaves behind in the process, and what reading it shows: after a reset
+// the next world reads what the first one read after the last reset, whatever came between.
+TEST(SingletonsTest, ResetAllStartsTheModuleStateOver) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<std::string()> read;
+    };
+    const Case cases[] = {
+        {"the random stream", [] { Random::Seed(99); },
+         [] { return std::to_string(Random::Range(0, 1 << 30)) + " " + std::to_string(Random::Value()); }},
+        {"the layer table",
+         [] {
+             Layers::LoadFromText(R"({"layers": {"8": "Ground"}, "tags": ["Boss"],
+                                      "ignoreCollisions": [["Default", "Ground"]]})",
+                                  "test");
+         },
+         [] {
+             return Layers::LayerToName(8) + " " + std::to_string(Layers::IsTag("Boss")) + " " +
+                    std::to_string(Layers::CollisionMask(0));
+         }},
+        {"the held mouse button",
+         [] {
+             InputFrame frame;
+             frame.pointers.push_back({PointerPhase::Down, kMousePointerId, {10, 10}});
+             Input::Feed(frame);
+         },
+         [] { return std::to_string(Input::GetAxis("Fire1")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Singletons::ResetAll();
+        const std::string fresh = c.read();
+        c.change();
+        ASSERT_NE(c.read(), fresh) << "the change shows";
+        Singletons::ResetAll();
+        EXPECT_EQ(c.read(), fresh);
+    }
 }
 
 }  // namespace
