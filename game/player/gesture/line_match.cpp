@@ -325,13 +325,6 @@ void PreparedLine::RestsAt(const MeasuredLine& a, int first, Rests& out) const {
                [&](size_t r, int kind, Lanes term) { rest[kind][r] = rest[kind][r + 1] + term; });
 }
 
-Lanes PreparedLine::PositionSumAt(const MeasuredLine& a, int first) const {
-    Lanes position = Lanes::Set(0);
-    ForEachPositionRun(a.coarse, coarse, static_cast<size_t>(edgeColumns), first,
-                       [&](size_t, int, Lanes term) { position = position + term; });
-    return position;
-}
-
 Lanes PreparedLine::BoundAt(const MeasuredLine& a, int first, Lanes positionSum) const {
     Lanes sums[3] = {positionSum, Lanes::Set(0), Lanes::Set(0)};
     ForEachInnerRun(a.coarse, coarse, static_cast<size_t>(edgeColumns), first,
@@ -444,15 +437,30 @@ float PreparedLine::PositionBounds(const MeasuredLine& a, std::span<float> bound
         std::fill(bounds.begin(), bounds.end(), 1.0f);
         return 1.0f;
     }
+    // Run by run over every start point, the drawing's sums of a run held throughout; in
+    // whole blocks of four, the lanes past the last start point on spare columns.
     const Lanes zero = Lanes::Set(0);
-    Lanes largest = zero;
-    for (int first = 0; first < n; first += kWidth) {
-        auto at = static_cast<size_t>(first);
-        Lanes sum = PositionSumAt(a, first), bound = RunBound(sum, zero, zero);
-        StoreBlock(sum, sums, at);
-        StoreBlock(bound, bounds, at);
-        largest = Max(largest, LoadBlock(bounds, at));  // spare lanes repeat the last start point
+    const size_t columns = static_cast<size_t>(edgeColumns),
+                 blocks = (static_cast<size_t>(n) + kWidth - 1) / kWidth;
+    float total[kMaxBounded + kWidth];
+    std::fill(total, total + blocks * kWidth, 0.0f);
+    for (size_t r = a.coarse.x.size() / kWidth; r-- > 0;) {
+        const Lanes ax = Lanes::Load(&a.coarse.x[r * kWidth]), ay = Lanes::Load(&a.coarse.y[r * kWidth]);
+        const float *lx = &coarse.x[r * columns], *ly = &coarse.y[r * columns];
+        for (size_t at = 0; at < blocks * kWidth; at += kWidth) {
+            Lanes dx = ax - Lanes::Load(lx + at), dy = ay - Lanes::Load(ly + at);
+            (Lanes::Load(total + at) + Sqrt(dx * dx + dy * dy)).Store(total + at);
+        }
     }
+    std::copy(total, total + n, sums.begin());
+    Lanes largest = zero;
+    for (size_t at = 0; at < blocks * kWidth; at += kWidth) {
+        Lanes bound = RunBound(Lanes::Load(total + at), zero, zero);
+        bound.Store(total + at);
+        if (at + kWidth > static_cast<size_t>(n)) bound = LoadBlock(std::span<const float>(total, n), at);
+        largest = Max(largest, bound);  // spare lanes repeat the last start point
+    }
+    std::copy(total, total + n, bounds.begin());
     return Largest(largest);
 }
 
@@ -481,10 +489,10 @@ std::optional<Score> PreparedLine::Compare(const MeasuredLine& a, float bar, std
     if (!closed) return CompareOpen(a, bar);
     std::optional<Score> best;
     int bestShift = 0;
-    auto limit = [&] { return best ? std::max(bar, best->score()) : bar; };
+    float limit = bar;  // the bar, or the best score so far when higher
     auto wanted = [&](int shift) {
         float bound = bounds[static_cast<size_t>(shift)];
-        return bound != kUsed && bound >= limit();
+        return bound != kUsed && bound >= limit;
     };
     // Compares the four start points from first on that can still reach the bar.
     auto compare = [&](int first) {
@@ -495,14 +503,16 @@ std::optional<Score> PreparedLine::Compare(const MeasuredLine& a, float bar, std
                 kUsed;  // below the bar now, below it for good: the bar only rises
         }
         if (!lanes) return;
-        Block block = CompareBlock(a, first, lanes, limit());
+        Block block = CompareBlock(a, first, lanes, limit);
         for (int l = 0; l < kWidth; ++l) {
             if (!(block.alive & (1u << l))) continue;
             Score s{block.position[l], block.curvature[l], block.angle[l]};
             int shift = first + l;
             // The first start point of equal scores stays, as in the plain search.
-            if (!best || s > *best || (s.score() == best->score() && shift < bestShift))
+            if (!best || s > *best || (s.score() == best->score() && shift < bestShift)) {
                 best = s, bestShift = shift;
+                limit = std::max(bar, s.score());
+            }
         }
     };
     // The most promising start point first, for a bar; then the rest in order, most of them

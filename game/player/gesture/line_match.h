@@ -75,8 +75,7 @@ class PreparedLine {
     struct Rests;
     void RestsAt(const MeasuredLine& a, int firstShift, Rests& out) const;
     bool Bounded(const MeasuredLine& a) const;
-    // Four start points from firstShift on: the positions' run sums, and the bound with them.
-    Lanes PositionSumAt(const MeasuredLine& a, int firstShift) const;
+    // Four start points from firstShift on: the bound with the positions' run sums given.
     Lanes BoundAt(const MeasuredLine& a, int firstShift, Lanes positionSum) const;
     Block CompareBlock(const MeasuredLine& a, int firstShift, unsigned lanes, float bar) const;
     std::optional<Score> CompareOpen(const MeasuredLine& a, float bar) const;
