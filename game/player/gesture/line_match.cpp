@@ -1,6 +1,7 @@
 #include "game/player/gesture/line_match.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -519,11 +520,21 @@ std::optional<Score> PreparedLine::Compare(const MeasuredLine& a, float bar, std
     // never compared.
     int top = static_cast<int>(std::max_element(bounds.begin(), bounds.end()) - bounds.begin());
     compare(std::min(top, n - kWidth));
-    for (int shift = 0; shift < n; ++shift) {
-        if (wanted(shift)) {
-            compare(std::min(shift, n - kWidth));
-            shift = std::min(shift, n - kWidth) + kWidth - 1;
+    // Four bounds tested at once; a start point compared already holds kUsed, below any bar.
+    for (int shift = 0; shift < n;) {
+        unsigned reaching = 0;
+        if (shift + kWidth <= n) {
+            reaching = (Lanes::Load(&bounds[static_cast<size_t>(shift)]) >= Lanes::Set(limit)).Bits();
+        } else {
+            for (int l = 0; shift + l < n; ++l) reaching |= unsigned(wanted(shift + l)) << l;
         }
+        if (!reaching) {
+            shift += kWidth;
+            continue;
+        }
+        int block = std::min(shift + std::countr_zero(reaching), n - kWidth);
+        compare(block);
+        shift = block + kWidth;
     }
     return best;
 }
