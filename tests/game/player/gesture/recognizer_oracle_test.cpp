@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "game/player/gesture/gesture_normalize.h"
+
 #include "game/player/gesture/drawn_shapes.h"
 #include "game/player/gesture/pattern_loader.h"
 #include "game/player/gesture/plain_recognizer.h"
@@ -180,6 +182,40 @@ TEST_F(AgainstPlain, ShapesDrawnInRunsTheWrongWay) {
         std::vector<Vec2> stroke = RandomStroke(rng, i % 3, rng.Int(60, 240));  // circles and triangles
         stroke = RunsReversed(stroke, static_cast<size_t>(rng.Int(2, 30)));
         Check(i % 2 ? shipped : mixed, One(stroke), "stroke " + std::to_string(i) + " in reversed runs");
+    }
+}
+
+// Every shipped loop drawn as its own normalised points from start points all round it (the
+// first and last blocks of four included), either way, a hair off, and unscaled also shrunk a
+// little and moved a little in the unit square: the points then differ from the pattern's by
+// nearly the same vector all along, where the bounds from sums over runs of points are close
+// to the score, so a bound a little too low or read from the wrong start point loses the match.
+TEST_F(AgainstPlain, LoopsDrawnFromEveryStartPoint) {
+    PatternList patterns = Shipped();
+    Rng rng(49);
+    for (const auto& pattern : patterns) {
+        const GestureLine& line = pattern->gesture.lines[0];
+        if (!line.closedLine) continue;
+        std::vector<Vec2> loop = Normalize(GestureData{{line}}, true, 100).value().lines[0].points;
+        for (size_t start : {0, 1, 3, 50, 97, 98, 100}) {
+            for (bool reversed : {false, true}) {
+                std::vector<Vec2> stroke, moved;
+                Vec2 by(rng.Range(0, 0.08f), rng.Range(0, 0.08f));
+                for (size_t k = 0; k < loop.size(); ++k) {
+                    Vec2 p = loop[(start + k) % loop.size()];
+                    stroke.push_back(p + Vec2(rng.Range(-1e-3f, 1e-3f), rng.Range(-1e-3f, 1e-3f)));
+                    moved.push_back(p * 0.9f + by);
+                }
+                if (reversed) {
+                    std::reverse(stroke.begin(), stroke.end());
+                    std::reverse(moved.begin(), moved.end());
+                }
+                std::string name =
+                    pattern->id + " from point " + std::to_string(start) + (reversed ? ", reversed" : "");
+                Check(patterns, One(stroke), name);
+                Check(patterns, One(moved), name + ", moved, unscaled", 1, false);
+            }
+        }
     }
 }
 
