@@ -18,6 +18,7 @@
 
 #include "bench/battle_replay.h"
 #include "bench/bullet_counters.h"
+#include "bench/tick_hooks.h"
 #include "engine/app/standard_frame.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/instantiate.h"
@@ -158,16 +159,7 @@ void TearDown(benchmark::State& state) {
 // their time is Bullet's and how much the rest of the frame's.
 class BulletClock {
 public:
-    explicit BulletClock(btDiscreteDynamicsWorld& world) : world_(world) {
-        world_.setInternalTickCallback(&BulletClock::Begin, this, true);
-        world_.setInternalTickCallback(&BulletClock::End, this, false);
-    }
-    ~BulletClock() {
-        world_.setInternalTickCallback(nullptr, nullptr, true);
-        world_.setInternalTickCallback(nullptr, nullptr, false);
-    }
-    BulletClock(const BulletClock&) = delete;
-    BulletClock& operator=(const BulletClock&) = delete;
+    explicit BulletClock(btDiscreteDynamicsWorld& world) : hooks_(world, *this, &Begin, &End) {}
 
     void Report(benchmark::State& state) const {
         double perIteration = state.iterations() ? seconds_ / double(state.iterations()) : 0;
@@ -175,16 +167,16 @@ public:
     }
 
 private:
-    static BulletClock& Of(btDynamicsWorld* world) { return *static_cast<BulletClock*>(world->getWorldUserInfo()); }
+    static BulletClock& Of(btDynamicsWorld* world) { return ffbench::TickHooks<BulletClock>::Of(world); }
     static void Begin(btDynamicsWorld* world, btScalar) { Of(world).start_ = std::chrono::steady_clock::now(); }
     static void End(btDynamicsWorld* world, btScalar) {
         BulletClock& c = Of(world);
         c.seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - c.start_).count();
     }
 
-    btDiscreteDynamicsWorld& world_;
     std::chrono::steady_clock::time_point start_;
     double seconds_ = 0;
+    ffbench::TickHooks<BulletClock> hooks_;  // last: unhooked before the rest goes
 };
 
 // Counts the enemies' blows on the fighter, to show the brawl goes on while it is measured.

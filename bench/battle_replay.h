@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/physics/angular_drive_constraint.h"
+#include "bench/tick_hooks.h"
 #include "engine/physics/joint_constraint.h"
 
 namespace ffbench {
@@ -211,16 +212,7 @@ struct StepStats {
 class BattleReplay {
 public:
     BattleReplay(btDiscreteDynamicsWorld& world, int substepsPerFrame, btScalar substep)
-        : world_(world), perFrame_(substepsPerFrame), h_(substep) {
-        world_.setInternalTickCallback(&BattleReplay::PreTick, this, true);
-        world_.setInternalTickCallback(&BattleReplay::Tick, this, false);
-    }
-    ~BattleReplay() {
-        world_.setInternalTickCallback(nullptr, nullptr, true);
-        world_.setInternalTickCallback(nullptr, nullptr, false);
-    }
-    BattleReplay(const BattleReplay&) = delete;
-    BattleReplay& operator=(const BattleReplay&) = delete;
+        : world_(world), perFrame_(substepsPerFrame), h_(substep), hooks_(world, *this, &PreTick, &Tick) {}
 
     bool Record(const std::function<void()>& runFrame, int frames, int maxFrames) {
         mode_ = Mode::Recording;
@@ -278,7 +270,7 @@ public:
 private:
     enum class Mode { Idle, Recording, Replaying };
 
-    static BattleReplay& Of(btDynamicsWorld* w) { return *static_cast<BattleReplay*>(w->getWorldUserInfo()); }
+    static BattleReplay& Of(btDynamicsWorld* w) { return TickHooks<BattleReplay>::Of(w); }
     static void PreTick(btDynamicsWorld* w, btScalar) {
         BattleReplay& r = Of(w);
         if (r.mode_ == Mode::Recording) {
@@ -324,6 +316,7 @@ private:
     long driftCount_ = 0;
     StepStats window_, battle_, replay_;
     int framesRun_ = 0;
+    TickHooks<BattleReplay> hooks_;  // last: unhooked before the rest goes
 };
 
 }  // namespace ffbench
