@@ -132,22 +132,10 @@ std::unique_ptr<engine::StandardFrame> Battle() {
     return loop;
 }
 
-// The mean speed of the dynamic bodies at the end: the brawl moves them about 1 m/s; without
-// the controllers the same fighters come to stand still, which Bullet steps more cheaply.
-double MeanBodySpeed(btDiscreteDynamicsWorld& world) {
-    double sum = 0;
-    int count = 0;
-    for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
-        const btRigidBody* rb = btRigidBody::upcast(world.getCollisionObjectArray()[i]);
-        if (!rb || rb->getInvMass() == 0) continue;
-        sum += rb->getLinearVelocity().length();
-        ++count;
-    }
-    return count ? sum / count : 0;
-}
-
+// meanSpeed is the dynamic bodies' at the end: the brawl moves them about 1 m/s; without the
+// controllers the same fighters come to stand still, which Bullet steps more cheaply.
 void TearDown(benchmark::State& state) {
-    state.counters["meanSpeed"] = MeanBodySpeed(*engine::Physics::World().NativeWorld());
+    state.counters["meanSpeed"] = ffbench::MeanBodySpeed(*engine::Physics::World().NativeWorld());
     state.counters["bodies"] = double(engine::Physics::World().BodyCount());
     ffbench::CountSolverWork(*engine::Physics::World().NativeWorld(), state);
     engine::Singletons::ResetAll();

@@ -16,8 +16,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/physics/angular_drive_constraint.h"
 #include "bench/tick_hooks.h"
+#include "engine/physics/angular_drive_constraint.h"
 #include "engine/physics/joint_constraint.h"
 
 namespace ffbench {
@@ -165,6 +165,19 @@ inline void Restore(btDynamicsWorld& world, const SubstepInput& in) {
     }
 }
 
+// The mean speed of the world's dynamic bodies.
+inline double MeanBodySpeed(btDynamicsWorld& world) {
+    double sum = 0;
+    int count = 0;
+    for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
+        const btRigidBody* rb = btRigidBody::upcast(world.getCollisionObjectArray()[i]);
+        if (!rb || rb->getInvMass() == 0) continue;
+        sum += rb->getLinearVelocity().length();
+        ++count;
+    }
+    return count ? sum / count : 0;
+}
+
 // Means over the substeps, taken as each substep ends: the dynamic bodies' speed, the narrow
 // phase's manifolds and their contact points (one normal row each in the solver).
 struct StepStats {
@@ -172,15 +185,7 @@ struct StepStats {
     long samples = 0;
 
     void Add(btDynamicsWorld& world) {
-        double sum = 0;
-        int count = 0;
-        for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
-            const btRigidBody* rb = btRigidBody::upcast(world.getCollisionObjectArray()[i]);
-            if (!rb || rb->getInvMass() == 0) continue;
-            sum += rb->getLinearVelocity().length();
-            ++count;
-        }
-        speed += count ? sum / count : 0;
+        speed += MeanBodySpeed(world);
         btDispatcher& d = *world.getDispatcher();
         manifolds += d.getNumManifolds();
         for (int i = 0; i < d.getNumManifolds(); ++i) contacts += d.getManifoldByIndexInternal(i)->getNumContacts();
