@@ -105,9 +105,12 @@ void StandardFrame::Draw(float alpha) {
     SurfaceSize size = sources_.screenSize ? sources_.screenSize() : SurfaceSize{};
     drawing_->list.Clear();
     SubmitScene(scene_, drawing_->renderer, drawing_->list);
+    drawing_->sprites.UploadCached();
     SubmitUi(scene_, drawing_->list, &drawing_->sprites);
     drawing_->renderer.Render(drawing_->list, size.width, size.height);
 }
+
+size_t StandardFrame::SpriteTextureCount() const { return drawing_ ? drawing_->sprites.TextureCount() : 0; }
 
 bool StandardFrame::SaveScreenshot(const std::string& file) {
     return drawing_ && drawing_->renderer.SaveScreenshot(file);

@@ -6,6 +6,7 @@
 // says where each frame's time went. Holds no game rules.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +44,8 @@ public:
     void SetTiming(FrameTimes* times) { timing_ = times; }
     // Saves the last drawn frame; false when nothing draws or the renderer could not save it.
     bool SaveScreenshot(const std::string& file);
+    // The sprites uploaded to the renderer so far (each once); 0 when nothing draws.
+    size_t SpriteTextureCount() const;
 
     const FrameLoop& loop() const { return loop_; }
     const InputFrame& input() const { return input_; }

@@ -132,4 +132,12 @@ void Assets::ClearCache() { S().cache.clear(); }
 
 size_t Assets::CachedCount() { return S().cache.size(); }
 
+std::vector<std::shared_ptr<const void>> Assets::CachedErased(std::type_index type) {
+    std::vector<std::shared_ptr<const void>> found;
+    for (const auto& [key, asset] : S().cache) {
+        if (key.first == type) found.push_back(asset);
+    }
+    return found;
+}
+
 }  // namespace engine

@@ -60,13 +60,24 @@ public:
                                               bool anyExtension);
     static void ClearCache();
     static size_t CachedCount();
+    // Every cached resource of T, in the order of their files' names.
+    template <AssetType T>
+    static std::vector<std::shared_ptr<const T>> Cached();
 
 private:
     using Decoder = std::function<std::shared_ptr<const void>(std::span<const uint8_t>, const std::string&)>;
     static std::shared_ptr<const void> LoadErased(std::type_index type, std::string_view path,
                                                   std::span<const std::string_view> extensions, bool anyExtension,
                                                   const Decoder& decode);
+    static std::vector<std::shared_ptr<const void>> CachedErased(std::type_index type);
 };
+
+template <AssetType T>
+std::vector<std::shared_ptr<const T>> Assets::Cached() {
+    std::vector<std::shared_ptr<const T>> typed;
+    for (auto& asset : CachedErased(typeid(T))) typed.push_back(std::static_pointer_cast<const T>(asset));
+    return typed;
+}
 
 template <AssetType T>
 std::shared_ptr<const T> Assets::Load(std::string_view path) {

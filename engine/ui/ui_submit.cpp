@@ -1,5 +1,6 @@
 #include "engine/ui/ui_submit.h"
 
+#include "engine/assets/assets.h"
 #include "engine/assets/sprite.h"
 #include "engine/render/camera_math.h"
 #include "engine/render/renderer.h"
@@ -65,6 +66,12 @@ TextureId RendererSpriteTextures::TextureFor(const std::shared_ptr<const Sprite>
     TextureId id = renderer_.CreateTexture(sprite->image);
     textures_[sprite.get()] = {sprite, id};
     return id;
+}
+
+void RendererSpriteTextures::UploadCached() {
+    if (Assets::CachedCount() == cachedSeen_) return;
+    cachedSeen_ = Assets::CachedCount();
+    for (const auto& sprite : Assets::Cached<Sprite>()) TextureFor(sprite);
 }
 
 }  // namespace engine

@@ -39,6 +39,8 @@ UiSubmitStats SubmitUi(const Scene& scene, RenderList& list, SpriteTextures* tex
 
 // Uploads each sprite once to a renderer and hands out its texture. Must not outlive the
 // renderer; frees its textures when destroyed.
+// UploadCached uploads every sprite in the asset cache that has no texture yet, so a sprite
+// loaded ahead (behind a loading window) is uploaded then, not in the frame that first shows it.
 class RendererSpriteTextures final : public SpriteTextures {
 public:
     explicit RendererSpriteTextures(Renderer& renderer) : renderer_(renderer) {}
@@ -47,6 +49,8 @@ public:
     RendererSpriteTextures& operator=(const RendererSpriteTextures&) = delete;
 
     TextureId TextureFor(const std::shared_ptr<const Sprite>& sprite) override;
+    // Looks at the cache only when it has grown or shrunk since the last call.
+    void UploadCached();
     size_t TextureCount() const { return textures_.size(); }
 
 private:
@@ -56,6 +60,7 @@ private:
     };
     Renderer& renderer_;
     std::unordered_map<const Sprite*, Entry> textures_;
+    size_t cachedSeen_ = 0;  // the asset cache's size at the last UploadCached
 };
 
 }  // namespace engine

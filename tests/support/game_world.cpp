@@ -25,6 +25,11 @@ GameWorld::GameWorld() {
     sources.pollInput = [this](engine::InputFrame&) {
         if (onInput) onInput();
     };
+    // The surface is the canvas's size, so a frame that draws sees the screen the game sees.
+    sources.screenSize = [] {
+        engine::Vec2 size = engine::Canvas::ScreenSize();
+        return engine::SurfaceSize{static_cast<int>(size.x), static_cast<int>(size.y)};
+    };
     loop_ = std::make_unique<engine::StandardFrame>(engine::Scene::Current(), sources);
     auto tpl = engine::Assets::Load<engine::Template>("Scenes/Main");
     if (tpl) engine::Instantiate(*tpl);
@@ -36,6 +41,10 @@ GameWorld::~GameWorld() { engine::Log::RemoveSink(sink_); }
 void GameWorld::Run(float seconds, float dt) {
     for (float t = 0; t + 1e-6f < seconds; t += dt) loop_->RunFrame(dt);
 }
+
+void GameWorld::EnableDrawing() { loop_->EnableDrawing(false); }
+
+size_t GameWorld::SpriteTextureCount() const { return loop_->SpriteTextureCount(); }
 
 bool GameWorld::Click(const std::string& path) {
     size_t slash = path.find('/');

@@ -2,6 +2,7 @@
 // in-memory save, stepped frame by frame at a fixed frame time.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,10 @@ public:
         }
         return pred();
     }
+    // Draws every frame from now on through the null device, as a headless run of the game does.
+    void EnableDrawing();
+    // The interface's sprites uploaded to the renderer so far.
+    size_t SpriteTextureCount() const;
     // Clicks an interface node by path ("Win_MainWindow/Root/btnStart"); false when absent.
     bool Click(const std::string& path);
 

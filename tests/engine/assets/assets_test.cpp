@@ -145,6 +145,17 @@ TEST_F(AssetsTest, AWavShorterThanOneMixerFrameIsAClipOfNoLength) {
     EXPECT_EQ(log.Errors(), 0);
 }
 
+TEST_F(AssetsTest, ListsTheCachedResourcesOfOneKindInFileOrder) {
+    content.Write("refdata/b.txt", "b");
+    content.Write("refdata/a.txt", "a");
+    auto b = Assets::Load<TextAsset>("refdata/b");
+    auto a = Assets::Load<TextAsset>("refdata/a");
+    EXPECT_EQ(Assets::Cached<TextAsset>(), (std::vector<std::shared_ptr<const TextAsset>>{a, b}));
+    EXPECT_TRUE(Assets::Cached<Sprite>().empty()) << "another kind's cache is not listed";
+    Assets::ClearCache();
+    EXPECT_TRUE(Assets::Cached<TextAsset>().empty());
+}
+
 TEST_F(AssetsTest, ListsFilesOfAFolderInNameOrder) {
     content.Write("Gestures/b.json", "{}");
     content.Write("Gestures/a.json", "{}");
