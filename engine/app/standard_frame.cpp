@@ -92,7 +92,10 @@ void StandardFrame::FeedInput() {
     if (sources_.pollInput) sources_.pollInput(input_);
     if (sources_.screenSize) {
         SurfaceSize size = sources_.screenSize();
-        Canvas::SetScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
+        // No pixels is a window minimised or mid-rotation, not a bad size: the canvas keeps its
+        // last one without a warning every frame.
+        if (size.width > 0 && size.height > 0)
+            Canvas::SetScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
     }
     Input::Feed(input_);
     EventSystem::Current().Process(input_);

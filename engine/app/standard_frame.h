@@ -22,8 +22,8 @@ namespace engine {
 struct FrameSources {
     // Adds this frame's platform events and script steps to an input frame already cleared.
     std::function<void(InputFrame&)> pollInput;
-    // The drawable's size: the canvas follows it each frame and the draw fills it. Empty: the
-    // canvas keeps the size it was given.
+    // The drawable's size: the canvas follows it each frame and the draw fills it. Empty, or a
+    // drawable with no pixels: the canvas keeps the size it was given.
     std::function<SurfaceSize()> screenSize;
 };
 

@@ -110,8 +110,10 @@ void Renderer::UploadGlyphs() {
 }
 
 void Renderer::Render(const RenderList& list, int surfaceWidth, int surfaceHeight) {
-    // Cameras convert screen points with the size of the surface last drawn.
-    Screen::SetSize(surfaceWidth, surfaceHeight);
+    // Cameras convert screen points with the size of the surface last drawn. A surface with no
+    // pixels (a minimised or rotating window) keeps the last real size: the game's taps, strokes
+    // and layout read it, and must not collapse to one pixel because of a draw.
+    if (surfaceWidth > 0 && surfaceHeight > 0) Screen::SetSize(surfaceWidth, surfaceHeight);
     BuildOnly(list, surfaceWidth, surfaceHeight);
     UploadGlyphs();
     device_->Execute(plan_, surfaceWidth, surfaceHeight);
