@@ -8,13 +8,16 @@
 // run has no GL context) and writes the trace. One iteration is the whole minute; the counters
 // give each phase's mean, 99th percentile and worst frame in milliseconds, and its 99th
 // percentile as a share of its budget (above 1: over budget). The budgets and the measured
-// split are in docs/performance.md.
+// split are in docs/performance.md. With FF_STEP_RECORD=FILE set, each physics step's time and
+// work are written to FILE as CSV (bench/step_record.h); the recording runs inside the physics
+// phase, so its times are not the benchmark's then.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,7 @@
 #include "game/root/game_setup.h"
 #include "game/root/run_save.h"
 #include "game/ui/bonus_type.h"
+#include "step_record.h"
 
 namespace {
 
@@ -218,9 +222,13 @@ void PlayMinute(benchmark::State& state, engine::Application& app, Squad& squad)
     long fightingFrames = 0;  // enemies fighting, summed over the frames
     PostCounter blows(game::SendType::EnemyATK), hits(game::SendType::PlayerATK);
     engine::FrameTimes times;
+    const char* recordFile = std::getenv("FF_STEP_RECORD");
+    std::unique_ptr<bench::StepRecord> record;
+    if (recordFile) record = std::make_unique<bench::StepRecord>(engine::Physics::World().NativeWorld());
     app.SetFrameTiming(&times);
     for (auto _ : state) {
         for (int f = 0; f < kBattleFrames; ++f) {
+            if (record) record->frame = f;
             app.Frame();
             for (int p = 0; p < engine::kFramePhaseCount; ++p) phaseMs[p].push_back(times.seconds[p] * 1e3);
             frameMs.push_back(times.Total() * 1e3);
@@ -229,6 +237,7 @@ void PlayMinute(benchmark::State& state, engine::Application& app, Squad& squad)
         }
     }
     app.SetFrameTiming(nullptr);
+    if (record && !record->Write(recordFile)) state.SkipWithError("the step record could not be written");
     for (const Phase& p : kPhases)
         Report(state, p.name, phaseMs[static_cast<int>(p.phase)], p.phoneBudgetMs / kPhoneSlowdown);
     Report(state, "frame", frameMs, 0);
