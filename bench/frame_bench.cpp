@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/headless_run.h"
 #include "engine/app/application.h"
 #include "engine/app/frame_timing.h"
 #include "engine/core/log.h"
@@ -72,32 +73,9 @@ constexpr Joiner kJoiners[] = {
 };
 constexpr int kToughBlood = 1 << 24;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ff_frame_bench_XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 engine::Options BattleRun(const std::filesystem::path& dir) {
-    engine::Options o;
-    o.headless = true;
-    o.autoplay = true;
-    o.fixedFrameTime = kFrameTime;
-    o.seed = 7;
-    o.traceFile = (dir / "trace.jsonl").string();
+    engine::Options o = ffbench::HeadlessAutoplay(dir, kFrameTime, 7);
     o.probeSeconds = 0.25f;
-    o.ads = "instant";
-    o.saveDir = (dir / "save").string();
     return o;
 }
 
@@ -255,7 +233,7 @@ void PlayMinute(benchmark::State& state, engine::Application& app, Squad& squad)
 
 void BM_BattleFrameSplit(benchmark::State& state) {
     engine::Log::SetStderr(false);
-    TempDir dir;
+    ffbench::TempDir dir("ff_frame_bench");
     {
         engine::Application app(BattleRun(dir.path()));
         if (dir.path().empty() || !app.Start() || !game::SetUpGame(app, game::RunSaveDir(app.options()))) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/headless_run.h"
 #include "engine/app/application.h"
 #include "engine/app/frame_timing.h"
 #include "engine/assets/assets.h"
@@ -32,30 +33,18 @@ constexpr int kFrames = 90 * 60;
 constexpr int kStartUpFrames = 4;  // the launch scene's frames, behind the loading window
 constexpr double kDumpAboveMs = 40.0;  // under callgrind a frame runs some fifty times slower
 
-engine::Options AutoplayRun(const std::filesystem::path& dir) {
-    engine::Options o;
-    o.headless = true;
-    o.autoplay = true;
-    o.fixedFrameTime = kFrameTime;
-    o.seed = 2;
-    o.traceFile = (dir / "trace.jsonl").string();
-    o.ads = "instant";
-    o.saveDir = (dir / "save").string();
-    return o;
-}
-
 void BM_AutoplayLongestFrames(benchmark::State& state) {
     engine::Log::SetStderr(false);
-    std::string pattern = (std::filesystem::temp_directory_path() / "ff_loading_bench_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    const ffbench::TempDir scratch("ff_loading_bench");
+    if (scratch.path().empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    const std::filesystem::path dir = pattern;
+    const std::filesystem::path& dir = scratch.path();
     double longest = 0, longestPlaying = 0, longestLogic = 0;
     int longestPlayingFrame = 0, loadingFrames = 0;
     for (auto _ : state) {
-        engine::Application app(AutoplayRun(dir));
+        engine::Application app(ffbench::HeadlessAutoplay(dir, kFrameTime, 2));
         if (!app.Start() || !game::SetUpGame(app, game::RunSaveDir(app.options()))) {
             state.SkipWithError("the game did not start");
             break;
@@ -91,8 +80,6 @@ void BM_AutoplayLongestFrames(benchmark::State& state) {
         }
         app.SetFrameTiming(nullptr);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
     state.counters["longest_ms"] = longest;
     state.counters["longest_playing_ms"] = longestPlaying;
     state.counters["longest_playing_frame"] = longestPlayingFrame;
