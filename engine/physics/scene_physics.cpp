@@ -42,7 +42,6 @@ int Depth(const Transform& t) {
     return depth;
 }
 
-
 // Components on the collider's object and, when it differs, on its body's object, into out.
 void CollectReceivers(Collider& collider, std::vector<Ref<Component>>& out) {
     out.clear();

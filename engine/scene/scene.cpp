@@ -163,16 +163,11 @@ void Scene::ForEachActive(Pass pass, F&& f) {
         }
         return;
     }
-    if (list.version != componentsVersion_) {
-        // Those already in the list that have stopped taking the pass were pruned after their
-        // walk, and a component never takes a pass again once it has stopped.
-        for (size_t i = FirstUnscanned(list); i < components_.size(); ++i) {
-            Component* c = components_[i];
-            if (c && !Skips(*c, pass)) list.items.push_back(c);
-        }
-        list.scanned = components_.size();
-        list.version = componentsVersion_;
-    }
+    // Those already in the list that have stopped taking the pass were pruned after their walk,
+    // and a component never takes a pass again once it has stopped.
+    CatchUp(list, [pass](Component& c, std::vector<Component*>& items) {
+        if (!Skips(c, pass)) items.push_back(&c);
+    });
     // Components added during the walk wait for the next frame.
     list.walking = true;
     bool pruned = false;
@@ -231,7 +226,6 @@ void Scene::FlushDestroyed() {
     }
     if (compactPending_) {
         std::erase_if(components_, [](Component* c) { return c->destroying_; });
-        ++componentsVersion_;
         ++compactions_;
         compactPending_ = false;
     }

@@ -62,7 +62,6 @@ public:
     // Scene bookkeeping used by GameObject.
     void RegisterComponent(Component* c) {
         components_.push_back(c);
-        ++componentsVersion_;
         OnStructureChanged();
     }
     // Changes whenever a component joins or leaves, or an object's parent or activity changes, so
@@ -80,7 +79,6 @@ private:
     // The component list only grows between compactions, so a list kept from it is brought up
     // to date by looking at the components added since (`scanned` of them were looked at).
     struct PassList {
-        uint64_t version = ~uint64_t{0};
         uint64_t compaction = ~uint64_t{0};
         size_t scanned = 0;
         std::vector<Component*> items;  // creation order
@@ -94,21 +92,22 @@ private:
     const std::vector<std::pair<Component*, void*>>& ComponentsOfType() const;
 
     struct TypeList {
-        uint64_t version = ~uint64_t{0};
         uint64_t compaction = ~uint64_t{0};
         size_t scanned = 0;
         std::vector<std::pair<Component*, void*>> items;  // the component and its T
     };
-    // First index of components_ that a list built at `compaction` has not looked at; 0 (and the
-    // list cleared) when a compaction has happened since.
-    template <class List>
-    size_t FirstUnscanned(List& list) const {
+    // Brings a list kept from components_ up to date: add(component, items) for each component
+    // it has not looked at yet, all of them again (the list cleared) after a compaction.
+    template <class List, class Add>
+    void CatchUp(List& list, Add&& add) const {
         if (list.compaction != compactions_) {
             list.items.clear();
             list.scanned = 0;
             list.compaction = compactions_;
         }
-        return list.scanned;
+        for (; list.scanned < components_.size(); ++list.scanned) {
+            if (Component* c = components_[list.scanned]) add(*c, list.items);
+        }
     }
 
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
@@ -121,7 +120,6 @@ private:
     std::vector<Ref<Component>> pendingComponents_;
     RoutineScheduler routines_;
     bool compactPending_ = false;
-    uint64_t componentsVersion_ = 0;  // changes when a component joins or a compaction runs
     uint64_t compactions_ = 0;
     uint64_t structureVersion_ = 0;
     mutable std::unordered_map<std::type_index, TypeList> byType_;
@@ -131,15 +129,9 @@ private:
 template <class T>
 const std::vector<std::pair<Component*, void*>>& Scene::ComponentsOfType() const {
     TypeList& list = byType_[std::type_index(typeid(T))];
-    if (list.version != componentsVersion_) {
-        for (size_t i = FirstUnscanned(list); i < components_.size(); ++i) {
-            Component* c = components_[i];
-            if (!c) continue;
-            if (T* t = dynamic_cast<T*>(c)) list.items.emplace_back(c, static_cast<void*>(t));
-        }
-        list.scanned = components_.size();
-        list.version = componentsVersion_;
-    }
+    CatchUp(list, [](Component& c, auto& items) {
+        if (T* t = dynamic_cast<T*>(&c)) items.emplace_back(&c, static_cast<void*>(t));
+    });
     return list.items;
 }
 
