@@ -100,7 +100,12 @@ void JointConstraint::WriteLimitRows(btConstraintInfo2* info) {
 // same values from the same float operations, without its per-axis copies and general row code.
 // The error of an angular range row is left out: Speculate writes it.
 void JointConstraint::WriteBulletRows(btConstraintInfo2* info) {
-    int row = 0;
+    int row = WriteBulletAngularRows(info, 0);
+    WriteBulletLinearRows(info, row);
+}
+
+// Returns the row after the last one written.
+int JointConstraint::WriteBulletAngularRows(btConstraintInfo2* info, int row) {
     for (int i = 0; i < 3; ++i) {
         btRotationalLimitMotor2& motor = m_angularLimits[i];
         if (motor.m_currentLimit == 0) continue;
@@ -128,6 +133,10 @@ void JointConstraint::WriteBulletRows(btConstraintInfo2* info) {
             }
         }
     }
+    return row;
+}
+
+void JointConstraint::WriteBulletLinearRows(btConstraintInfo2* info, int row) {
     const btTransform& transA = m_rbA.getCenterOfMassTransform();
     const btTransform& transB = m_rbB.getCenterOfMassTransform();
     btVector3 relA = m_calculatedTransformA.getOrigin() - transA.getOrigin();

@@ -39,6 +39,8 @@ public:
 
 private:
     void WriteLimitRows(btConstraintInfo2* info);
+    int WriteBulletAngularRows(btConstraintInfo2* info, int row);
+    void WriteBulletLinearRows(btConstraintInfo2* info, int row);
     bool UsesOnlyLimits() const;
     bool LinearRotationAllowed(int axis) const;
     // error: angle minus the limit, radians.
