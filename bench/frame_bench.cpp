@@ -10,7 +10,8 @@
 // percentile as a share of its budget (above 1: over budget). The budgets and the measured
 // split are in docs/performance.md. With FF_STEP_RECORD=FILE set, each physics step's time and
 // work are written to FILE as CSV (bench/step_record.h); the recording runs inside the physics
-// phase, so its times are not the benchmark's then.
+// phase, so its times are not the benchmark's then. FF_PAIR_CENSUS=FILE writes the broadphase
+// pairs after each step by kind (bench/pair_census.h), the same way.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -202,7 +203,10 @@ void PlayMinute(benchmark::State& state, engine::Application& app, Squad& squad)
     engine::FrameTimes times;
     const char* recordFile = std::getenv("FF_STEP_RECORD");
     std::unique_ptr<bench::StepRecord> record;
-    if (recordFile) record = std::make_unique<bench::StepRecord>(engine::Physics::World().NativeWorld());
+    const char* censusFile = std::getenv("FF_PAIR_CENSUS");
+    bench::PairCensus census;
+    if (recordFile || censusFile) record = std::make_unique<bench::StepRecord>(engine::Physics::World().NativeWorld());
+    if (censusFile) record->census = &census;
     app.SetFrameTiming(&times);
     for (auto _ : state) {
         for (int f = 0; f < kBattleFrames; ++f) {
@@ -215,7 +219,8 @@ void PlayMinute(benchmark::State& state, engine::Application& app, Squad& squad)
         }
     }
     app.SetFrameTiming(nullptr);
-    if (record && !record->Write(recordFile)) state.SkipWithError("the step record could not be written");
+    if (recordFile && !record->Write(recordFile)) state.SkipWithError("the step record could not be written");
+    if (censusFile && !census.Write(censusFile)) state.SkipWithError("the pair census could not be written");
     for (const Phase& p : kPhases)
         Report(state, p.name, phaseMs[static_cast<int>(p.phase)], p.phoneBudgetMs / kPhoneSlowdown);
     Report(state, "frame", frameMs, 0);

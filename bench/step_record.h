@@ -12,6 +12,8 @@
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <valgrind/callgrind.h>
 
+#include "bench/pair_census.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -47,6 +49,7 @@ public:
     StepRecord& operator=(const StepRecord&) = delete;
 
     int frame = 0;  // the caller's frame number, written into each step
+    PairCensus* census = nullptr;  // when set, counts the pairs after each step
 
     const std::vector<StepWork>& steps() const { return steps_; }
 
@@ -141,6 +144,7 @@ private:
         std::set_difference(jointsOnBefore_.begin(), jointsOnBefore_.end(), on.begin(), on.end(), std::back_inserter(off));
         s.jointsBroken = static_cast<int>(off.size());
         steps_.push_back(s);
+        if (census) census->Count(world_);
     }
 
     btDiscreteDynamicsWorld* world_;
