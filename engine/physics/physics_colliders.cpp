@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/distant_pairs.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/physics_world_impl.h"
 
@@ -19,6 +20,18 @@ bool LayerPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphas
     auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
     auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
     return !(a->isStaticObject() && b->isStaticObject());
+}
+
+FilteringDispatcher::FilteringDispatcher(btCollisionConfiguration* configuration)
+    : btCollisionDispatcher(configuration) {
+    setNearCallback(&NearCallback);
+}
+
+void FilteringDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                       const btDispatcherInfo& info) {
+    auto& self = static_cast<FilteringDispatcher&>(dispatcher);
+    if (info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE && PairStaysApart(pair, self.scratch_)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {

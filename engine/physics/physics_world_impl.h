@@ -136,11 +136,16 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
-// Narrow-phase gate: no pairs within one body, none between two unmoved solids.
+// Narrow-phase gate: no pairs within one body, none between two unmoved solids. Pairs that
+// Bullet's test would leave untouched, because they stay apart (distant_pairs.h), skip it.
 class FilteringDispatcher : public btCollisionDispatcher {
 public:
-    using btCollisionDispatcher::btCollisionDispatcher;
+    explicit FilteringDispatcher(btCollisionConfiguration* configuration);
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    btManifoldArray scratch_;
 };
 
 }  // namespace physics_detail

@@ -11,7 +11,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/row_solver.h"
-#include "tests/engine/physics/boxer_fixture.h"
+#include "tests/engine/physics/brawl_fixture.h"
 
 namespace fftest {
 namespace {
@@ -22,12 +22,6 @@ using engine::physics_detail::SolveRowLowerLimit;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-bool SameBits(const btVector3& a, const btVector3& b) {
-    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(float)) == 0;
-}
-bool SameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 // What a row step changes: both bodies' velocity deltas, the row's impulse, the residual.
 bool SameOutcome(const btSolverBody& a1, const btSolverBody& b1, const btSolverConstraint& r1, float res1,
@@ -182,20 +176,6 @@ private:
     }
 };
 
-// Two boxers, one flung into the other: joints at and away from their limits, contacts, friction,
-// the world's fixed body under the roots.
-Boxer Brawl(PhysicsWorld& world, int steps) {
-    AddFloor(world);
-    Boxer standing = BuildBoxer(world, {0, 0, 0});
-    Boxer flung = BuildBoxer(world, {0, 0, -2.2f});
-    for (int s = 0; s < steps; ++s) {
-        if (s == 10) world.AddForce(flung.bodies[Body], {0, 60, 500}, engine::ForceMode::Impulse);
-        if (s == 30) world.AddForce(standing.bodies[RightHand], {0, 0, -90}, engine::ForceMode::Impulse);
-        world.Step();
-    }
-    return flung;
-}
-
 TEST(RowSolverTest, EveryRowOfABrawlMatchesBulletsScalarStep) {
     CheckingSolver checking;
     PhysicsWorld world;
@@ -204,29 +184,6 @@ TEST(RowSolverTest, EveryRowOfABrawlMatchesBulletsScalarStep) {
     Brawl(world, 90);
     EXPECT_GT(CheckingSolver::rows, 10000);
     EXPECT_EQ(CheckingSolver::mismatches, 0) << "of " << CheckingSolver::rows << " rows";
-}
-
-struct BodyState {
-    btTransform pose;
-    btVector3 velocity, angular;
-};
-
-std::vector<BodyState> States(btDiscreteDynamicsWorld& world) {
-    std::vector<BodyState> states;
-    for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
-        const btRigidBody* rb = btRigidBody::upcast(world.getCollisionObjectArray()[i]);
-        if (rb)
-            states.push_back({rb->getWorldTransform(), rb->getLinearVelocity(), rb->getAngularVelocity()});
-    }
-    return states;
-}
-
-bool SameBits(const BodyState& a, const BodyState& b) {
-    const btMatrix3x3& ra = a.pose.getBasis();
-    const btMatrix3x3& rb = b.pose.getBasis();
-    return SameBits(a.pose.getOrigin(), b.pose.getOrigin()) && SameBits(ra[0], rb[0]) &&
-           SameBits(ra[1], rb[1]) && SameBits(ra[2], rb[2]) && SameBits(a.velocity, b.velocity) &&
-           SameBits(a.angular, b.angular);
 }
 
 TEST(RowSolverTest, ABrawlEndsBitForBitAsWithBulletsPlainSolver) {
