@@ -1,6 +1,7 @@
 // player/gesture: four floats processed at once (SSE2 where the compiler has it, plain arrays
 // otherwise) with exactly the IEEE operations of scalar floats, so a lane's sums equal a plain
-// loop's bit for bit. For the recognizer's comparisons; header-only, no state.
+// loop's bit for bit. For the recognizer's comparisons; header-only, no state. Eight lanes with
+// the same operations are in float_lanes_wide.h.
 #pragma once
 
 #include <algorithm>
@@ -13,12 +14,16 @@
 
 namespace game::GestureRecognizer {
 
-constexpr int kWidth = 4;  // floats per Lanes
+constexpr int kWidth = 4;      // floats per Lanes, and copies of a drawn value kept for them
+constexpr int kMaxWidth = 8;   // the widest lanes any comparison uses (tables are padded for it)
 
 #if defined(__SSE2__)
 struct Lanes {
+    static constexpr int kCount = kWidth;
     __m128 v;
     static Lanes Load(const float* p) { return {_mm_loadu_ps(p)}; }
+    // A value kept kWidth times from p on, in every lane.
+    static Lanes Spread(const float* p) { return Load(p); }
     static Lanes Set(float f) { return {_mm_set1_ps(f)}; }
     void Store(float* p) const { _mm_storeu_ps(p, v); }
 };
@@ -70,8 +75,10 @@ inline Lanes Max(Lanes a, Lanes b) {
 }
 #else
 struct Lanes {
+    static constexpr int kCount = kWidth;
     std::array<float, kWidth> v;
     static Lanes Load(const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
+    static Lanes Spread(const float* p) { return Load(p); }
     static Lanes Set(float f) { return {{f, f, f, f}}; }
     void Store(float* p) const { std::copy(v.begin(), v.end(), p); }
 };

@@ -4,7 +4,7 @@
 // per drawing, those run sums give each start point an upper bound of its score at a tenth of
 // the cost of the score itself. Start points are then compared four at a time, the most
 // promising first, and a start point is dropped as soon as its bound or its partial sums show it
-// cannot reach the bar. The scores are bit for bit those of ListScore (gesture_score.h): the
+// cannot reach the bar. Four lanes at a time everywhere; eight where the processor has AVX2. The scores are bit for bit those of ListScore (gesture_score.h): the
 // same float operations in the same order, only fewer of them. Plain values; any thread may
 // read a prepared line.
 #pragma once
@@ -26,6 +26,9 @@ struct RunSums {
     std::vector<float> x, y, headX, headY, turn;
 };
 
+// The widest lanes this machine runs the comparisons in: 8 on x86-64 with AVX2, else 4.
+int WidestLanes();
+
 // A normalised drawn line with the per-point values every comparison reads.
 struct MeasuredLine {
     std::vector<float> x, y;
@@ -35,8 +38,10 @@ struct MeasuredLine {
     // The run sums the score bounds use; empty when the line is not boundable (too long, or
     // points outside the unit square, where the bounds' error margins do not hold).
     RunSums fine, coarse;
+    int lanes = 4;  // start points compared at once: 4, or 8 where WidestLanes() allows it
 
-    explicit MeasuredLine(Points points);
+    // laneWidth 8 where the machine cannot run it compares four at a time.
+    explicit MeasuredLine(Points points, int laneWidth = WidestLanes());
     size_t Size() const { return x.size(); }
     bool Boundable() const { return !fine.x.empty(); }
 };
@@ -71,13 +76,33 @@ class PreparedLine {
     bool Closed() const { return closed; }
 
   private:
+    // In lanes L (line_match_lanes.h): the start points from firstShift on, L::kCount of them.
+    template <class L>
     struct Block;
+    template <class L>
     struct Rests;
-    void RestsAt(const MeasuredLine& a, int firstShift, Rests& out) const;
+    template <class L>
+    void RestsAt(const MeasuredLine& a, int firstShift, Rests<L>& out) const;
+    // The bound with the positions' run sums given.
+    template <class L>
+    L BoundAt(const MeasuredLine& a, int firstShift, L positionSum) const;
+    template <class L>
+    Block<L> CompareBlock(const MeasuredLine& a, int firstShift, unsigned lanes, float bar) const;
+    // The three steps for a boundable loop (PositionBoundsIn, RefineBoundsIn) and for any loop.
+    template <class L>
+    float PositionBoundsIn(const MeasuredLine& a, std::span<float> bounds, std::span<float> sums) const;
+    template <class L>
+    float RefineBoundsIn(const MeasuredLine& a, float bar, std::span<float> bounds,
+                         std::span<const float> sums) const;
+    template <class L>
+    std::optional<Score> CompareLoop(const MeasuredLine& a, float bar, std::span<float> bounds) const;
+    // The same eight lanes wide, built for AVX2 (line_match_wide.cpp); only where WidestLanes() is 8.
+    float WidePositionBounds(const MeasuredLine& a, std::span<float> bounds, std::span<float> sums) const;
+    float WideRefineBounds(const MeasuredLine& a, float bar, std::span<float> bounds,
+                           std::span<const float> sums) const;
+    std::optional<Score> WideCompareLoop(const MeasuredLine& a, float bar, std::span<float> bounds) const;
+
     bool Bounded(const MeasuredLine& a) const;
-    // Four start points from firstShift on: the bound with the positions' run sums given.
-    Lanes BoundAt(const MeasuredLine& a, int firstShift, Lanes positionSum) const;
-    Block CompareBlock(const MeasuredLine& a, int firstShift, unsigned lanes, float bar) const;
     std::optional<Score> CompareOpen(const MeasuredLine& a, float bar) const;
     RunSums LoopRuns(int length) const;
 
@@ -87,7 +112,7 @@ class PreparedLine {
     // Open line: per point. Loop: per point, read at start + j (three turns, so no wrapping).
     std::vector<float> x, y, direction, curvature;
     // Loop: direction of the chords that reach past either end of a shifted copy; row per such
-    // point, column per start point.
+    // point, column per start point (n of them and kMaxWidth spares for the lanes past the last).
     std::vector<float> edgeDirection;
     int edgeColumns = 0;
     // Loop: the sums matching MeasuredLine's runs; empty when the loop is not boundable.

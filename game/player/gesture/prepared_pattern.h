@@ -18,7 +18,8 @@ struct DrawnLine {
     std::vector<Vec2> points;
     MeasuredLine measured;
 
-    explicit DrawnLine(std::vector<Vec2> linePoints) : points(std::move(linePoints)), measured(points) {}
+    explicit DrawnLine(std::vector<Vec2> linePoints, int laneWidth = WidestLanes())
+        : points(std::move(linePoints)), measured(points, laneWidth) {}
 };
 
 struct PreparedPatternLine {

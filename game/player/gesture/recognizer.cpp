@@ -230,7 +230,7 @@ std::optional<RecognitionResult> Recognizer::Recognize(const GestureData& data, 
     std::shared_ptr<const PreparedSet> set = Prepared(normalizeScale);
     GestureData normalised = Normalize(data, normalizeScale, Detail).value();  // every line has points
     std::vector<DrawnLine> drawing;
-    for (GestureLine& line : normalised.lines) drawing.emplace_back(std::move(line.points));
+    for (GestureLine& line : normalised.lines) drawing.emplace_back(std::move(line.points), laneWidth);
     std::vector<Order> orders = StrokeOrders(drawing.size(), patterns);
     ReportEmptyPatterns(drawing.size());
 

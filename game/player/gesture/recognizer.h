@@ -15,6 +15,8 @@ namespace game::GestureRecognizer {
 
 using PatternList = std::vector<std::shared_ptr<const GesturePattern>>;
 
+int WidestLanes();  // line_match.h: 8 where the processor has AVX2, else 4
+
 struct RecognitionResult {
     std::shared_ptr<const GesturePattern> gesture;  // the best pattern, or none
     Score score = Score::MaxDistance();             // its score (0 without a pattern)
@@ -32,6 +34,9 @@ class Recognizer {
     int numberOfThreads = 1;
     // Compared in order; ties go to the lower index. Only read by Recognize.
     PatternList patterns;
+    // Start points compared at once: 8 where the processor has AVX2 (WidestLanes()), else 4;
+    // 8 on a machine without it compares four. The results are the same either way.
+    int laneWidth = WidestLanes();
 
     Recognizer() = default;
     explicit Recognizer(PatternList patternList, int threads = 1)

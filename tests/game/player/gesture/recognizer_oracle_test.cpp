@@ -46,14 +46,27 @@ PatternList TwoStrokePatterns() {
             Pattern("RingAndBar", {ring, across}), Pattern("RingAndBarOneWay", {ring, across}, true, false)};
 }
 
-// Compares and describes the first few differences; the rest only count.
+// Every lane width this machine runs: four everywhere, eight where the processor has AVX2.
+std::vector<int> LaneWidthsHere() {
+    if (WidestLanes() == 8) return {4, 8};
+    return {4};
+}
+
+// Compares each lane width's result and describes the first few differences; the rest only count.
 class AgainstPlain : public testing::Test {
   protected:
     void Check(const PatternList& patterns, const GestureData& data, const std::string& what, int threads = 1,
                bool normalizeScale = true) {
-        Recognizer recognizer(patterns, threads);
-        auto fast = recognizer.Recognize(data, normalizeScale);
         PlainResult plain = PlainRecognize(patterns, data, normalizeScale);
+        for (int lanes : LaneWidthsHere()) {
+            Recognizer recognizer(patterns, threads);
+            recognizer.laneWidth = lanes;
+            Compare(plain, patterns, recognizer.Recognize(data, normalizeScale),
+                    what + " (" + std::to_string(lanes) + " lanes)");
+        }
+    }
+    void Compare(const PlainResult& plain, const PatternList& patterns,
+                 const std::optional<RecognitionResult>& fast, const std::string& what) {
         ++checked;
         bool same = fast.has_value();
         if (same) {
@@ -77,7 +90,7 @@ class AgainstPlain : public testing::Test {
             ADD_FAILURE() << text.str();
         }
     }
-    void TearDown() override { EXPECT_EQ(differences, 0) << "of " << checked << " strokes"; }
+    void TearDown() override { EXPECT_EQ(differences, 0) << "of " << checked << " comparisons"; }
 
     int checked = 0, differences = 0;
 };
@@ -186,7 +199,7 @@ TEST_F(AgainstPlain, ShapesDrawnInRunsTheWrongWay) {
 }
 
 // Every shipped loop drawn as its own normalised points from start points all round it (the
-// first and last blocks of four included), either way, a hair off, and unscaled also shrunk a
+// first and last blocks of start points included), either way, a hair off, and unscaled also shrunk a
 // little and moved a little in the unit square: the points then differ from the pattern's by
 // nearly the same vector all along, where the bounds from sums over runs of points are close
 // to the score, so a bound a little too low or read from the wrong start point loses the match.
