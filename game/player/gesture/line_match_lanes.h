@@ -164,6 +164,21 @@ float Largest(L lanes) {
     return largest;
 }
 
+// Where the largest value is first found (as std::max_element): the largest a block at a time,
+// then the first block that holds it.
+template <class L>
+int FirstLargest(std::span<const float> values) {
+    constexpr size_t width = L::kCount;
+    L largest = LoadBlock<L>(values, 0);
+    for (size_t at = width; at < values.size(); at += width) largest = Max(largest, LoadBlock<L>(values, at));
+    const L top = L::Set(Largest(largest));
+    for (size_t at = 0; at < values.size(); at += width) {
+        if (unsigned found = (LoadBlock<L>(values, at) >= top).Bits())
+            return static_cast<int>(at) + std::countr_zero(found);
+    }
+    return 0;  // only with a NaN, which no bound is
+}
+
 }  // namespace
 
 template <class L>
@@ -355,9 +370,7 @@ std::optional<Score> PreparedLine::CompareLoop(const MeasuredLine& a, float bar,
     };
     // The most promising start point first, for a bar; then the rest in order, most of them
     // never compared.
-    int top = 0;
-    for (int shift = 1; shift < n; ++shift) top = bounds[static_cast<size_t>(shift)] > bounds[static_cast<size_t>(top)] ? shift : top;
-    compare(std::min(top, n - width));
+    compare(std::min(FirstLargest<L>(std::span<const float>(bounds.data(), bounds.size())), n - width));
     // A block of bounds tested at once; a start point compared already holds kUsed, below any bar.
     for (int shift = 0; shift < n;) {
         unsigned reaching = 0;
