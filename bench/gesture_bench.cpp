@@ -1,6 +1,7 @@
 // Recognition of one finger stroke against the shipped gesture patterns.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -134,19 +135,31 @@ void BM_RecognizeMixedStrokes(benchmark::State& state) {
 }
 BENCHMARK(BM_RecognizeMixedStrokes)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// One kind of the mixed strokes at a time: 0 loops, 1 triangles, 2 zigzags, 3 scribbles.
-void BM_RecognizeStrokesOfKind(benchmark::State& state) {
+// One kind of the mixed strokes at a time: 0 loops, 1 triangles, 2 zigzags, 3 scribbles; in the
+// widest lanes the machine has, or four (as on ARM and the web).
+void RunStrokesOfKind(benchmark::State& state, int laneWidth) {
     static const char* const kKinds[] = {"loops", "triangles", "zigzags", "scribbles"};
     gr::Recognizer recognizer(gr::LoadGesturePatterns(kContent), 1);
+    recognizer.laneWidth = laneWidth;
     std::vector<gr::GestureData> strokes;
     std::vector<gr::GestureData> mixed = MixedStrokes(10);
     for (size_t i = static_cast<size_t>(state.range(0)); i < mixed.size(); i += 4)
         strokes.push_back(mixed[i]);
     size_t next = 0;
     for (auto _ : state) benchmark::DoNotOptimize(recognizer.Recognize(strokes[next++ % strokes.size()]));
-    state.SetLabel(kKinds[state.range(0)]);
+    state.SetLabel(std::string(kKinds[state.range(0)]) + ", " + std::to_string(std::min(laneWidth, gr::WidestLanes())) +
+                   " lanes");
+}
+
+void BM_RecognizeStrokesOfKind(benchmark::State& state) {
+    RunStrokesOfKind(state, gr::WidestLanes());
 }
 BENCHMARK(BM_RecognizeStrokesOfKind)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_RecognizeStrokesOfKindFourLanes(benchmark::State& state) {
+    RunStrokesOfKind(state, 4);
+}
+BENCHMARK(BM_RecognizeStrokesOfKindFourLanes)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same shapes drawn slowly: ten times the points.
 void BM_RecognizeMixedStrokesLong(benchmark::State& state) {
