@@ -139,25 +139,27 @@ PreparedLine::PreparedLine(Points linePoints, bool closedLine)
     }
 }
 
-RunSums PreparedLine::LoopRuns(int length) const {
-    // Columns as edgeDirection's: start points past the last only fill unused lanes.
+LoopRunSums PreparedLine::LoopRuns(int length) const {
     // Run sums as differences of running totals in doubles: far below a float's rounding.
-    auto fill = [&](int begin, int end, auto&& term, std::vector<float>& out) {
+    auto fill = [&](int begin, int end, auto&& term, RunWindows& out) {
         std::vector<double> total{0};
         for (size_t t = 0; t < x.size(); ++t) total.push_back(total.back() + term(t));
-        for (int first = begin; first < end; first = RunEnd(first, end, length)) {
-            int last = RunEnd(first, end, length);
-            for (int s = 0; s < edgeColumns; ++s)
-                out.push_back(static_cast<float>(total[static_cast<size_t>(s + last)] -
-                                                 total[static_cast<size_t>(s + first)]));
-        }
+        int lastBegin = begin;
+        while (RunEnd(lastBegin, end, length) != end) lastBegin += length;
+        // Runs before the last start below lastBegin, for start points up to edgeColumns (those
+        // past the last only fill unused lanes).
+        for (int t = 0; t < edgeColumns + lastBegin; ++t)
+            out.run.push_back(static_cast<float>(total[static_cast<size_t>(t + length)] - total[static_cast<size_t>(t)]));
+        for (int s = 0; s < edgeColumns; ++s)
+            out.last.push_back(
+                static_cast<float>(total[static_cast<size_t>(s + end)] - total[static_cast<size_t>(s + lastBegin)]));
     };
     std::vector<glm::dvec2> headings;
     for (float degrees : direction) {
         double radians = double(degrees) * kDegToRad;
         headings.push_back({std::cos(radians), std::sin(radians)});
     }
-    RunSums out;
+    LoopRunSums out;
     out.length = length;
     fill(
         0, n, [&](size_t t) { return double(x[t]); }, out.x);
@@ -188,7 +190,7 @@ std::optional<Score> PreparedLine::CompareOpen(const MeasuredLine& a, float bar)
 }
 
 bool PreparedLine::Bounded(const MeasuredLine& a) const {
-    return closed && !coarse.x.empty() && a.Boundable() && Fits(a);
+    return closed && !coarse.x.run.empty() && a.Boundable() && Fits(a);
 }
 
 float PreparedLine::PositionBounds(const MeasuredLine& a, std::span<float> bounds,

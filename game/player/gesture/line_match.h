@@ -18,12 +18,27 @@
 
 namespace game::GestureRecognizer {
 
-// Sums over runs of `length` points of a line: positions over the whole line, direction unit
-// vectors and turns over its inner points (kSpan from either end). For a drawn line each sum
-// four times (one per lane); for a pattern loop one row per run, one column per start point.
+// Sums over runs of `length` points of a drawn line: positions over the whole line, direction
+// unit vectors and turns over its inner points (kSpan from either end), each sum kWidth times.
+// Run r starts r * length into its range; the last takes the rest.
 struct RunSums {
     int length = 0;
     std::vector<float> x, y, headX, headY, turn;
+};
+
+// The same sums of a pattern loop for every start point. A run but the last is `length` points
+// of the loop read three turns long, so one sum from each point serves every start point (start
+// point s's run from point b is run[s + b]); the last run has a sum per start point.
+struct RunWindows {
+    std::vector<float> run, last;
+    // Where run r of runs starting at begin + r * length has start point 0 (s is s further on).
+    const float* Row(size_t r, size_t runs, int begin, int length) const {
+        return r + 1 == runs ? last.data() : run.data() + begin + r * static_cast<size_t>(length);
+    }
+};
+struct LoopRunSums {
+    int length = 0;
+    RunWindows x, y, headX, headY, turn;
 };
 
 // The widest lanes this machine runs the comparisons in: 8 on x86-64 with AVX2, else 4.
@@ -104,7 +119,7 @@ class PreparedLine {
 
     bool Bounded(const MeasuredLine& a) const;
     std::optional<Score> CompareOpen(const MeasuredLine& a, float bar) const;
-    RunSums LoopRuns(int length) const;
+    LoopRunSums LoopRuns(int length) const;
 
     std::vector<engine::Vec2> points;
     bool closed;
@@ -116,7 +131,7 @@ class PreparedLine {
     std::vector<float> edgeDirection;
     int edgeColumns = 0;
     // Loop: the sums matching MeasuredLine's runs; empty when the loop is not boundable.
-    RunSums fine, coarse;
+    LoopRunSums fine, coarse;
 };
 
 }  // namespace game::GestureRecognizer

@@ -111,27 +111,30 @@ L RunBound(L position, L heading, L turn) {
     return LoweredBound(position * toPosition, turn * toTurn, heading * toAngle);
 }
 
-// Calls add(run, kind, term) for every run of a block of start points, last run first: kind 0 is
-// positions (ForEachPositionRun), 1 directions and 2 turns (ForEachInnerRun), each term as the
-// bounds' note above has it, unscaled. The drawing's sums are kept kWidth times each.
+// Calls add(run, kind, term) for every run of a block of start points from first on, last run
+// first: kind 0 is positions (ForEachPositionRun), 1 directions and 2 turns (ForEachInnerRun),
+// each term as the bounds' note above has it, unscaled. The drawing's sums are kept kWidth times.
 template <class L, class Add>
-void ForEachPositionRun(const RunSums& drawn, const RunSums& loop, size_t columns, int first, Add&& add) {
-    for (size_t r = drawn.x.size() / kWidth; r-- > 0;) {
-        size_t at = r * columns + static_cast<size_t>(first), own = r * kWidth;
-        L dx = L::Spread(&drawn.x[own]) - L::Load(&loop.x[at]),
-          dy = L::Spread(&drawn.y[own]) - L::Load(&loop.y[at]);
+void ForEachPositionRun(const RunSums& drawn, const LoopRunSums& loop, int first, Add&& add) {
+    const size_t runs = drawn.x.size() / kWidth;
+    for (size_t r = runs; r-- > 0;) {
+        size_t own = r * kWidth;
+        L dx = L::Spread(&drawn.x[own]) - L::Load(loop.x.Row(r, runs, 0, loop.length) + first),
+          dy = L::Spread(&drawn.y[own]) - L::Load(loop.y.Row(r, runs, 0, loop.length) + first);
         add(r, 0, Sqrt(dx * dx + dy * dy));
     }
 }
 
 template <class L, class Add>
-void ForEachInnerRun(const RunSums& drawn, const RunSums& loop, size_t columns, int first, Add&& add) {
-    for (size_t r = drawn.turn.size() / kWidth; r-- > 0;) {
-        size_t at = r * columns + static_cast<size_t>(first), own = r * kWidth;
-        L hx = L::Spread(&drawn.headX[own]) - L::Load(&loop.headX[at]),
-          hy = L::Spread(&drawn.headY[own]) - L::Load(&loop.headY[at]);
+void ForEachInnerRun(const RunSums& drawn, const LoopRunSums& loop, int first, Add&& add) {
+    const size_t runs = drawn.turn.size() / kWidth;
+    const int begin = InnerBegin();
+    for (size_t r = runs; r-- > 0;) {
+        size_t own = r * kWidth;
+        L hx = L::Spread(&drawn.headX[own]) - L::Load(loop.headX.Row(r, runs, begin, loop.length) + first),
+          hy = L::Spread(&drawn.headY[own]) - L::Load(loop.headY.Row(r, runs, begin, loop.length) + first);
         add(r, 1, Sqrt(hx * hx + hy * hy));
-        add(r, 2, Abs(L::Spread(&drawn.turn[own]) - L::Load(&loop.turn[at])));
+        add(r, 2, Abs(L::Spread(&drawn.turn[own]) - L::Load(loop.turn.Row(r, runs, begin, loop.length) + first)));
     }
 }
 
@@ -216,15 +219,14 @@ void PreparedLine::RestsAt(const MeasuredLine& a, int first, Rests<L>& out) cons
     out.position[out.positionRuns] = out.heading[out.innerRuns] = out.turn[out.innerRuns] = zero;
     L* rest[3] = {out.position, out.heading, out.turn};
     auto add = [&](size_t r, int kind, L term) { rest[kind][r] = rest[kind][r + 1] + term; };
-    const auto columns = static_cast<size_t>(edgeColumns);
-    ForEachPositionRun<L>(a.fine, fine, columns, first, add);
-    ForEachInnerRun<L>(a.fine, fine, columns, first, add);
+    ForEachPositionRun<L>(a.fine, fine, first, add);
+    ForEachInnerRun<L>(a.fine, fine, first, add);
 }
 
 template <class L>
 L PreparedLine::BoundAt(const MeasuredLine& a, int first, L positionSum) const {
     L sums[3] = {positionSum, L::Set(0), L::Set(0)};
-    ForEachInnerRun<L>(a.coarse, coarse, static_cast<size_t>(edgeColumns), first,
+    ForEachInnerRun<L>(a.coarse, coarse, first,
                        [&](size_t, int kind, L term) { sums[kind] = sums[kind] + term; });
     return RunBound(sums[0], sums[1], sums[2]);
 }
@@ -238,7 +240,7 @@ PreparedLine::Block<L> PreparedLine::CompareBlock(const MeasuredLine& a, int fir
     out.alive = lanes;
     // Every run of points the partial sums plus what the remaining runs add at least bound the
     // score; without runs, the partial sums alone.
-    bool bounded = !fine.x.empty() && a.Boundable();
+    bool bounded = !fine.x.run.empty() && a.Boundable();
     Rests<L> rests;
     if (bounded) {
         RestsAt(a, first, rests);  // the finer runs alone may already rule start points out
@@ -294,12 +296,12 @@ float PreparedLine::PositionBoundsIn(const MeasuredLine& a, std::span<float> bou
     // whole blocks, the lanes past the last start point on spare columns.
     constexpr size_t width = L::kCount;
     const L zero = L::Set(0);
-    const size_t columns = static_cast<size_t>(edgeColumns), blocks = (static_cast<size_t>(n) + width - 1) / width;
+    const size_t blocks = (static_cast<size_t>(n) + width - 1) / width, runs = a.coarse.x.size() / kWidth;
     float total[kMaxBounded + kMaxWidth];
     for (size_t at = 0; at < blocks * width; at += width) zero.Store(total + at);
-    for (size_t r = a.coarse.x.size() / kWidth; r-- > 0;) {
+    for (size_t r = runs; r-- > 0;) {
         const L ax = L::Spread(&a.coarse.x[r * kWidth]), ay = L::Spread(&a.coarse.y[r * kWidth]);
-        const float *lx = &coarse.x[r * columns], *ly = &coarse.y[r * columns];
+        const float *lx = coarse.x.Row(r, runs, 0, coarse.length), *ly = coarse.y.Row(r, runs, 0, coarse.length);
         for (size_t at = 0; at < blocks * width; at += width) {
             L dx = ax - L::Load(lx + at), dy = ay - L::Load(ly + at);
             (L::Load(total + at) + Sqrt(dx * dx + dy * dy)).Store(total + at);
