@@ -56,19 +56,19 @@ constexpr int RunEnd(int begin, int end, int length) {
 }
 
 template <class L>
-L Clamp01(L v) {
+inline L Clamp01(L v) {
     L zero = L::Set(0), one = L::Set(1);
     return Select(v < zero, zero, Select(one < v, one, v));  // std::clamp's order of tests
 }
 
 template <class L>
-L Closeness(L distance) {
+inline L Closeness(L distance) {
     return Clamp01(L::Set(1) - distance / L::Set(50));
 }
 
 // Score::score() of partial sums. The sums only grow, so this never falls below the final score.
 template <class L>
-L Bound(L position, L curvature, L angle) {
+inline L Bound(L position, L curvature, L angle) {
     L sum = L::Set(4) * Closeness(position) + Closeness(curvature) + Closeness(angle);
     return Clamp01(sum / L::Set(6));
 }
@@ -79,14 +79,14 @@ L Bound(L position, L curvature, L angle) {
 // 360 - t is exact (the two are within a factor of two), so it is the same number as
 // |t - 360|; for t up to 180, 360 - t is at least 180 and t is kept.
 template <class L>
-L AngleTerm(L from, L to) {
+inline L AngleTerm(L from, L to) {
     L d = to - from, turn = L::Set(360);
     L t = d + Where(d < L::Set(0), turn);
     return Min(t, turn - t) / turn;
 }
 
 template <class L>
-L Lowered(L bound) {
+inline L Lowered(L bound) {
     return Max(bound - L::Set(kSlack), L::Set(0)) * L::Set(kShrink);
 }
 
@@ -96,7 +96,7 @@ L Lowered(L bound) {
 // lowered distances no larger than the score's own sums, this is no lower than the score.
 static_assert(1.0f / 50 < 1.0 / 50, "the bound divides by a little less than the score does");
 template <class L>
-L LoweredBound(L position, L curvature, L angle) {
+inline L LoweredBound(L position, L curvature, L angle) {
     const L zero = L::Set(0), one = L::Set(1), perDistance = L::Set(1.0f / 50);
     auto closeness = [&](L d) { return Max(one - Lowered(d) * perDistance, zero); };
     L sum = L::Set(4) * closeness(position) + closeness(curvature) + closeness(angle);
@@ -105,7 +105,7 @@ L LoweredBound(L position, L curvature, L angle) {
 
 // The bounds' score of the three unscaled run sums.
 template <class L>
-L RunBound(L position, L heading, L turn) {
+inline L RunBound(L position, L heading, L turn) {
     const L toPosition = L::Set(1 / kSqrt2), toTurn = L::Set(1.0f / 360),
             toAngle = L::Set(static_cast<float>(1 / (360 * kDegToRad)));
     return LoweredBound(position * toPosition, turn * toTurn, heading * toAngle);
@@ -115,33 +115,37 @@ L RunBound(L position, L heading, L turn) {
 // first: kind 0 is positions (ForEachPositionRun), 1 directions and 2 turns (ForEachInnerRun),
 // each term as the bounds' note above has it, unscaled. The drawing's sums are kept kWidth times.
 template <class L, class Add>
-void ForEachPositionRun(const RunSums& drawn, const LoopRunSums& loop, int first, Add&& add) {
-    const size_t runs = drawn.x.size() / kWidth;
-    for (size_t r = runs; r-- > 0;) {
-        size_t own = r * kWidth;
-        L dx = L::Spread(&drawn.x[own]) - L::Load(loop.x.Row(r, runs, 0, loop.length) + first),
-          dy = L::Spread(&drawn.y[own]) - L::Load(loop.y.Row(r, runs, 0, loop.length) + first);
+inline void ForEachPositionRun(const RunSums& drawn, const LoopRunSums& loop, int first, Add&& add) {
+    const size_t runs = drawn.x.size() / kWidth, length = static_cast<size_t>(loop.length);
+    auto term = [&](size_t r, const float* x, const float* y) {
+        L dx = L::Spread(&drawn.x[r * kWidth]) - L::Load(x), dy = L::Spread(&drawn.y[r * kWidth]) - L::Load(y);
         add(r, 0, Sqrt(dx * dx + dy * dy));
-    }
+    };
+    term(runs - 1, loop.x.last.data() + first, loop.y.last.data() + first);
+    const float *x = loop.x.run.data() + first, *y = loop.y.run.data() + first;
+    for (size_t r = runs - 1; r-- > 0;) term(r, x + r * length, y + r * length);
 }
 
 template <class L, class Add>
-void ForEachInnerRun(const RunSums& drawn, const LoopRunSums& loop, int first, Add&& add) {
-    const size_t runs = drawn.turn.size() / kWidth;
-    const int begin = InnerBegin();
-    for (size_t r = runs; r-- > 0;) {
+inline void ForEachInnerRun(const RunSums& drawn, const LoopRunSums& loop, int first, Add&& add) {
+    const size_t runs = drawn.turn.size() / kWidth, length = static_cast<size_t>(loop.length);
+    auto term = [&](size_t r, const float* hx, const float* hy, const float* turn) {
         size_t own = r * kWidth;
-        L hx = L::Spread(&drawn.headX[own]) - L::Load(loop.headX.Row(r, runs, begin, loop.length) + first),
-          hy = L::Spread(&drawn.headY[own]) - L::Load(loop.headY.Row(r, runs, begin, loop.length) + first);
-        add(r, 1, Sqrt(hx * hx + hy * hy));
-        add(r, 2, Abs(L::Spread(&drawn.turn[own]) - L::Load(loop.turn.Row(r, runs, begin, loop.length) + first)));
-    }
+        L dx = L::Spread(&drawn.headX[own]) - L::Load(hx), dy = L::Spread(&drawn.headY[own]) - L::Load(hy);
+        add(r, 1, Sqrt(dx * dx + dy * dy));
+        add(r, 2, Abs(L::Spread(&drawn.turn[own]) - L::Load(turn)));
+    };
+    term(runs - 1, loop.headX.last.data() + first, loop.headY.last.data() + first, loop.turn.last.data() + first);
+    const size_t begin = static_cast<size_t>(InnerBegin() + first);
+    const float *hx = loop.headX.run.data() + begin, *hy = loop.headY.run.data() + begin,
+                *turn = loop.turn.run.data() + begin;
+    for (size_t r = runs - 1; r-- > 0;) term(r, hx + r * length, hy + r * length, turn + r * length);
 }
 
 // The L::kCount floats from at on, and the last when fewer are left (the lanes past them are
 // spares).
 template <class L>
-L LoadBlock(std::span<const float> values, size_t at) {
+inline L LoadBlock(std::span<const float> values, size_t at) {
     constexpr size_t width = L::kCount;
     if (at + width <= values.size()) return L::Load(&values[at]);
     float block[width];
@@ -150,21 +154,19 @@ L LoadBlock(std::span<const float> values, size_t at) {
 }
 
 template <class L>
-void StoreBlock(L lanes, std::span<float> values, size_t at) {
+inline void StoreBlock(L lanes, std::span<float> values, size_t at) {
     constexpr size_t width = L::kCount;
     if (at + width <= values.size()) return lanes.Store(&values[at]);
     float block[width];
     lanes.Store(block);
-    for (size_t l = 0; at + l < values.size(); ++l) values[at + l] = block[l];
+    std::copy(block, block + (values.size() - at), &values[at]);
 }
 
 template <class L>
-float Largest(L lanes) {
+inline float Largest(L lanes) {
     float block[L::kCount];
     lanes.Store(block);
-    float largest = block[0];
-    for (int l = 1; l < L::kCount; ++l) largest = block[l] > largest ? block[l] : largest;
-    return largest;
+    return *std::max_element(block, block + L::kCount);
 }
 
 // Where the largest value is first found (as std::max_element): the largest a block at a time,
@@ -298,7 +300,7 @@ float PreparedLine::PositionBoundsIn(const MeasuredLine& a, std::span<float> bou
     const L zero = L::Set(0);
     const size_t blocks = (static_cast<size_t>(n) + width - 1) / width, runs = a.coarse.x.size() / kWidth;
     float total[kMaxBounded + kMaxWidth];
-    for (size_t at = 0; at < blocks * width; at += width) zero.Store(total + at);
+    std::fill(total, total + blocks * width, 0.0f);
     for (size_t r = runs; r-- > 0;) {
         const L ax = L::Spread(&a.coarse.x[r * kWidth]), ay = L::Spread(&a.coarse.y[r * kWidth]);
         const float *lx = coarse.x.Row(r, runs, 0, coarse.length), *ly = coarse.y.Row(r, runs, 0, coarse.length);
@@ -307,7 +309,7 @@ float PreparedLine::PositionBoundsIn(const MeasuredLine& a, std::span<float> bou
             (L::Load(total + at) + Sqrt(dx * dx + dy * dy)).Store(total + at);
         }
     }
-    for (int k = 0; k < n; ++k) sums[static_cast<size_t>(k)] = total[k];
+    std::copy(total, total + n, sums.begin());
     L largest = zero;
     for (size_t at = 0; at < blocks * width; at += width) {
         L bound = RunBound(L::Load(total + at), zero, zero);
@@ -315,7 +317,7 @@ float PreparedLine::PositionBoundsIn(const MeasuredLine& a, std::span<float> bou
         if (at + width > static_cast<size_t>(n)) bound = LoadBlock<L>(std::span<const float>(total, n), at);
         largest = Max(largest, bound);  // spare lanes repeat the last start point
     }
-    for (int k = 0; k < n; ++k) bounds[static_cast<size_t>(k)] = total[k];
+    std::copy(total, total + n, bounds.begin());
     return Largest(largest);
 }
 
