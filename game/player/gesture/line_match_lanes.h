@@ -270,8 +270,10 @@ PreparedLine::Block<L> PreparedLine::CompareBlock(const MeasuredLine& a, int fir
             edge += edgeColumns;
         }
         angle = angle + AngleTerm(L::Spread(own + 2 * kWidth), towards);
-        L turning = decltype(inner)::value ? L::Load(&curvature[at]) : zero;
-        curv = curv + Abs(L::Spread(own + 3 * kWidth) - turning) / turn;
+        // Outside the inner points both turns are zero (Curvatures' ends, and a shifted copy's
+        // edge), so the term is +0 and adding it leaves the sum as it is.
+        if constexpr (decltype(inner)::value)
+            curv = curv + Abs(L::Spread(own + 3 * kWidth) - L::Load(&curvature[at])) / turn;
     };
     auto steps = [&](int from, int to, auto inner) {
         for (int j = from; j < to; ++j) step(j, inner);
