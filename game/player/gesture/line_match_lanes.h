@@ -217,10 +217,14 @@ template <class L>
 void PreparedLine::RestsAt(const MeasuredLine& a, int first, Rests<L>& out) const {
     out.positionRuns = a.fine.x.size() / kWidth;
     out.innerRuns = a.fine.turn.size() / kWidth;
-    const L zero = L::Set(0);
-    out.position[out.positionRuns] = out.heading[out.innerRuns] = out.turn[out.innerRuns] = zero;
+    // The running sums stay in registers: each rest is one addition after the next one's.
+    L sums[3] = {L::Set(0), L::Set(0), L::Set(0)};
     L* rest[3] = {out.position, out.heading, out.turn};
-    auto add = [&](size_t r, int kind, L term) { rest[kind][r] = rest[kind][r + 1] + term; };
+    out.position[out.positionRuns] = out.heading[out.innerRuns] = out.turn[out.innerRuns] = sums[0];
+    auto add = [&](size_t r, int kind, L term) {
+        sums[kind] = sums[kind] + term;
+        rest[kind][r] = sums[kind];
+    };
     ForEachPositionRun<L>(a.fine, fine, first, add);
     ForEachInnerRun<L>(a.fine, fine, first, add);
 }
