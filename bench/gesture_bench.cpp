@@ -147,8 +147,8 @@ void RunStrokesOfKind(benchmark::State& state, int laneWidth) {
         strokes.push_back(mixed[i]);
     size_t next = 0;
     for (auto _ : state) benchmark::DoNotOptimize(recognizer.Recognize(strokes[next++ % strokes.size()]));
-    state.SetLabel(std::string(kKinds[state.range(0)]) + ", " + std::to_string(std::min(laneWidth, gr::WidestLanes())) +
-                   " lanes");
+    state.SetLabel(std::string(kKinds[state.range(0)]) + ", " +
+                   std::to_string(std::min(laneWidth, gr::WidestLanes())) + " lanes");
 }
 
 void BM_RecognizeStrokesOfKind(benchmark::State& state) {

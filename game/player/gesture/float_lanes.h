@@ -14,8 +14,8 @@
 
 namespace game::GestureRecognizer {
 
-constexpr int kWidth = 4;      // floats per Lanes, and copies of a drawn value kept for them
-constexpr int kMaxWidth = 8;   // the widest lanes any comparison uses (tables are padded for it)
+constexpr int kWidth = 4;     // floats per Lanes, and copies of a drawn value kept for them
+constexpr int kMaxWidth = 8;  // the widest lanes any comparison uses (tables are padded for it)
 
 #if defined(__SSE2__)
 struct Lanes {

@@ -149,10 +149,11 @@ LoopRunSums PreparedLine::LoopRuns(int length) const {
         // Runs before the last start below lastBegin, for start points up to edgeColumns (those
         // past the last only fill unused lanes).
         for (int t = 0; t < edgeColumns + lastBegin; ++t)
-            out.run.push_back(static_cast<float>(total[static_cast<size_t>(t + length)] - total[static_cast<size_t>(t)]));
+            out.run.push_back(
+                static_cast<float>(total[static_cast<size_t>(t + length)] - total[static_cast<size_t>(t)]));
         for (int s = 0; s < edgeColumns; ++s)
-            out.last.push_back(
-                static_cast<float>(total[static_cast<size_t>(s + end)] - total[static_cast<size_t>(s + lastBegin)]));
+            out.last.push_back(static_cast<float>(total[static_cast<size_t>(s + end)] -
+                                                  total[static_cast<size_t>(s + lastBegin)]));
     };
     std::vector<glm::dvec2> headings;
     for (float degrees : direction) {
@@ -207,7 +208,8 @@ float PreparedLine::RefineBounds(const MeasuredLine& a, float bar, std::span<flo
                                  std::span<const float> sums) const {
     assert(static_cast<int>(bounds.size()) == Shifts() && sums.size() == bounds.size());
     if (!Bounded(a)) return 1.0f;
-    return a.lanes == 8 ? WideRefineBounds(a, bar, bounds, sums) : RefineBoundsIn<Lanes>(a, bar, bounds, sums);
+    return a.lanes == 8 ? WideRefineBounds(a, bar, bounds, sums)
+                        : RefineBoundsIn<Lanes>(a, bar, bounds, sums);
 }
 
 std::optional<Score> PreparedLine::Compare(const MeasuredLine& a, float bar, std::span<float> bounds) const {

@@ -2,11 +2,11 @@
 // normalised pattern line. A pattern line is measured once (its directions and turns, for a loop
 // the chords of every start point, and sums over short runs of points at every start point);
 // per drawing, those run sums give each start point an upper bound of its score at a tenth of
-// the cost of the score itself. Start points are then compared four at a time, the most
-// promising first, and a start point is dropped as soon as its bound or its partial sums show it
-// cannot reach the bar. Four lanes at a time everywhere; eight where the processor has AVX2. The scores are bit for bit those of ListScore (gesture_score.h): the
-// same float operations in the same order, only fewer of them. Plain values; any thread may
-// read a prepared line.
+// the cost of the score itself. Start points are then compared a block at a time (four lanes,
+// or eight where the processor has AVX2), the most promising first, and a start point is dropped
+// as soon as its bound or its partial sums show it cannot reach the bar. The scores are bit for
+// bit those of ListScore (gesture_score.h): the same float operations in the same order, only
+// fewer of them. Plain values; any thread may read a prepared line.
 #pragma once
 
 #include <optional>

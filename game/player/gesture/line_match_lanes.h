@@ -118,7 +118,8 @@ template <class L, class Add>
 inline void ForEachPositionRun(const RunSums& drawn, const LoopRunSums& loop, int first, Add&& add) {
     const size_t runs = drawn.x.size() / kWidth, length = static_cast<size_t>(loop.length);
     auto term = [&](size_t r, const float* x, const float* y) {
-        L dx = L::Spread(&drawn.x[r * kWidth]) - L::Load(x), dy = L::Spread(&drawn.y[r * kWidth]) - L::Load(y);
+        L dx = L::Spread(&drawn.x[r * kWidth]) - L::Load(x),
+          dy = L::Spread(&drawn.y[r * kWidth]) - L::Load(y);
         add(r, 0, Sqrt(dx * dx + dy * dy));
     };
     term(runs - 1, loop.x.last.data() + first, loop.y.last.data() + first);
@@ -135,7 +136,8 @@ inline void ForEachInnerRun(const RunSums& drawn, const LoopRunSums& loop, int f
         add(r, 1, Sqrt(dx * dx + dy * dy));
         add(r, 2, Abs(L::Spread(&drawn.turn[own]) - L::Load(turn)));
     };
-    term(runs - 1, loop.headX.last.data() + first, loop.headY.last.data() + first, loop.turn.last.data() + first);
+    term(runs - 1, loop.headX.last.data() + first, loop.headY.last.data() + first,
+         loop.turn.last.data() + first);
     const size_t begin = static_cast<size_t>(InnerBegin() + first);
     const float *hx = loop.headX.run.data() + begin, *hy = loop.headY.run.data() + begin,
                 *turn = loop.turn.run.data() + begin;
@@ -309,7 +311,8 @@ float PreparedLine::PositionBoundsIn(const MeasuredLine& a, std::span<float> bou
     std::fill(total, total + blocks * width, 0.0f);
     for (size_t r = runs; r-- > 0;) {
         const L ax = L::Spread(&a.coarse.x[r * kWidth]), ay = L::Spread(&a.coarse.y[r * kWidth]);
-        const float *lx = coarse.x.Row(r, runs, 0, coarse.length), *ly = coarse.y.Row(r, runs, 0, coarse.length);
+        const float *lx = coarse.x.Row(r, runs, 0, coarse.length),
+                    *ly = coarse.y.Row(r, runs, 0, coarse.length);
         for (size_t at = 0; at < blocks * width; at += width) {
             L dx = ax - L::Load(lx + at), dy = ay - L::Load(ly + at);
             (L::Load(total + at) + Sqrt(dx * dx + dy * dy)).Store(total + at);
@@ -348,7 +351,8 @@ float PreparedLine::RefineBoundsIn(const MeasuredLine& a, float bar, std::span<f
 }
 
 template <class L>
-std::optional<Score> PreparedLine::CompareLoop(const MeasuredLine& a, float bar, std::span<float> bounds) const {
+std::optional<Score> PreparedLine::CompareLoop(const MeasuredLine& a, float bar,
+                                               std::span<float> bounds) const {
     constexpr int width = L::kCount;
     std::optional<Score> best;
     int bestShift = 0;
