@@ -1,5 +1,6 @@
 #include "engine/physics/row_solver.h"
 
+#include <algorithm>
 #include <cstring>
 
 // Built with -ffp-contract=off (CMakeLists.txt): a fused multiply-add would round once where
@@ -117,43 +118,76 @@ template <bool kUpperLimit>
 #define FF_ROW_SWEEP
 #endif
 
+// Bullet's residual is the largest square of a row's residual, taken as a running btMax, which an
+// earlier NaN survives only until the next number. So the largest square is the same in any order
+// unless a row's square is NaN; then the sweep's squares are folded again in Bullet's order.
+// Each row's square lands at its index; a row left out of the sweep is marked negative.
+constexpr btScalar kNotSolved = -1;
+
+[[gnu::always_inline]] inline btScalar Note(btScalar residual, btScalar r, btScalar* squares, int index, bool& nan) {
+    btScalar square = r * r;
+    squares[index] = square;
+    nan |= square != square;
+    return btMax(residual, square);
+}
+
 FF_ROW_SWEEP btScalar SweepJointRows(btSolverBody* bodies, btSolverConstraint* rows, const int* order,
-                                     int count, int iteration, btScalar residual) {
+                                     int count, int iteration, btScalar residual, btScalar* squares, bool& nan) {
     for (int j = 0; j < count; ++j) {
-        btSolverConstraint& row = rows[order[j]];
+        int index = order[j];
+        btSolverConstraint& row = rows[index];
         if (iteration < row.m_overrideNumSolverIterations) {
             btScalar r = SolveRow<true>(bodies[row.m_solverBodyIdA], bodies[row.m_solverBodyIdB], row);
-            residual = btMax(residual, r * r);
+            residual = Note(residual, r, squares, index, nan);
+        } else {
+            squares[index] = kNotSolved;
         }
     }
     return residual;
 }
 
 FF_ROW_SWEEP btScalar SweepContactRows(btSolverBody* bodies, const btSolverConstraint* rows, const int* order,
-                                       int count, btScalar residual) {
+                                       int count, btScalar residual, btScalar* squares, bool& nan) {
     for (int j = 0; j < count; ++j) {
-        const btSolverConstraint& row = rows[order[j]];
+        int index = order[j];
+        const btSolverConstraint& row = rows[index];
         btScalar r = SolveRow<false>(bodies[row.m_solverBodyIdA], bodies[row.m_solverBodyIdB], row);
-        residual = btMax(residual, r * r);
+        residual = Note(residual, r, squares, index, nan);
     }
     return residual;
 }
 
 // Each friction row is bounded by its contact's impulse of this sweep.
 FF_ROW_SWEEP btScalar SweepFrictionRows(btSolverBody* bodies, btSolverConstraint* rows, const int* order,
-                                        int count, const btSolverConstraint* contacts, btScalar residual) {
+                                        int count, const btSolverConstraint* contacts, btScalar residual,
+                                        btScalar* squares, bool& nan) {
     for (int j = 0; j < count; ++j) {
-        btSolverConstraint& row = rows[order[j]];
+        int index = order[j];
+        btSolverConstraint& row = rows[index];
         btScalar total = contacts[row.m_frictionIndex].m_appliedImpulse;
         if (total > btScalar(0)) {
             row.m_lowerLimit = -(row.m_friction * total);
             row.m_upperLimit = row.m_friction * total;
             btScalar r = SolveRow<true>(bodies[row.m_solverBodyIdA], bodies[row.m_solverBodyIdB], row);
-            residual = btMax(residual, r * r);
+            residual = Note(residual, r, squares, index, nan);
+        } else {
+            squares[index] = kNotSolved;
         }
     }
     return residual;
 }
+
+// Bullet's running btMax over the squares of the rows it solved, in its order.
+btScalar FoldInOrder(btScalar residual, const btScalar* squares, const int* order, int count) {
+    for (int j = 0; j < count; ++j) {
+        btScalar square = squares[order[j]];
+        if (!(square < 0)) residual = btMax(residual, square);
+    }
+    return residual;
+}
+
+// The solver modes whose sweeps are left to Bullet.
+constexpr int kBulletsOwnSweep = SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS;
 
 template <class T>
 T* First(btAlignedObjectArray<T>& array) {
@@ -316,23 +350,44 @@ btScalar RowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int
     for (int j = 0; j < numConstraints; ++j) {
         anyConeTwist_ = anyConeTwist_ || constraints[j]->getConstraintType() == CONETWIST_CONSTRAINT_TYPE;
     }
+    if (!(info.m_solverMode & kBulletsOwnSweep)) ScheduleSweeps();
     return result;
 }
 
+void RowSolver::ScheduleSweeps() {
+    const btSolverBody* pool = First(m_tmpSolverBodyPool);
+    int numBodies = m_tmpSolverBodyPool.size();
+    int joints = m_tmpSolverNonContactConstraintPool.size();
+    int contacts = m_tmpSolverContactConstraintPool.size();
+    int frictions = m_tmpSolverContactFrictionConstraintPool.size();
+    ScheduleRows(pool, numBodies, First(m_tmpSolverNonContactConstraintPool), First(m_orderNonContactConstraintPool),
+                 joints, scratch_, jointSchedule_);
+    ScheduleRows(pool, numBodies, First(m_tmpSolverContactConstraintPool), First(m_orderTmpConstraintPool), contacts,
+                 scratch_, contactSchedule_);
+    ScheduleRows(pool, numBodies, First(m_tmpSolverContactFrictionConstraintPool), First(m_orderFrictionConstraintPool),
+                 frictions, scratch_, frictionSchedule_);
+    squares_.resize(std::max({joints, contacts, frictions, 1}));
+}
+
 // Bullet's sweep (joint rows, the constraints' own solve, contacts, then friction and rolling
-// friction, each friction row bounded by its contact's impulse) with the row steps inlined.
+// friction, each friction row bounded by its contact's impulse) with the row steps inlined. The
+// joint, contact and friction rows are each swept in their schedule, which gives Bullet's
+// results bit for bit while the processor overlaps rows on different bodies.
 btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
                                          btPersistentManifold** manifolds, int numManifolds,
                                          btTypedConstraint** constraints, int numConstraints,
                                          const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
-    if (info.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) {
+    if (info.m_solverMode & kBulletsOwnSweep) {
         return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies,
                                                                          manifolds, numManifolds, constraints,
                                                                          numConstraints, info, debugDrawer);
     }
+    btScalar* squares = squares_.data();
+    int joints = m_tmpSolverNonContactConstraintPool.size();
+    bool nan = false;
     btScalar residual = SweepJointRows(First(m_tmpSolverBodyPool), First(m_tmpSolverNonContactConstraintPool),
-                                       First(m_orderNonContactConstraintPool),
-                                       m_tmpSolverNonContactConstraintPool.size(), iteration, 0);
+                                       jointSchedule_.data(), joints, iteration, 0, squares, nan);
+    if (nan) residual = FoldInOrder(0, squares, First(m_orderNonContactConstraintPool), joints);
     if (iteration >= info.m_numIterations) return residual;
 
     // Bullet has each constraint solve itself here, which no constraint but its cone twist does,
@@ -347,12 +402,18 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
     }
     // The calls above may have grown the body pool.
     btSolverBody* pool = First(m_tmpSolverBodyPool);
-    residual =
-        SweepContactRows(pool, First(m_tmpSolverContactConstraintPool), First(m_orderTmpConstraintPool),
-                         m_tmpSolverContactConstraintPool.size(), residual);
-    residual = SweepFrictionRows(
-        pool, First(m_tmpSolverContactFrictionConstraintPool), First(m_orderFrictionConstraintPool),
-        m_tmpSolverContactFrictionConstraintPool.size(), First(m_tmpSolverContactConstraintPool), residual);
+    btSolverConstraint* contacts = First(m_tmpSolverContactConstraintPool);
+    int contactCount = m_tmpSolverContactConstraintPool.size();
+    btScalar before = residual;
+    nan = false;
+    residual = SweepContactRows(pool, contacts, contactSchedule_.data(), contactCount, residual, squares, nan);
+    if (nan) residual = FoldInOrder(before, squares, First(m_orderTmpConstraintPool), contactCount);
+    int frictions = m_tmpSolverContactFrictionConstraintPool.size();
+    before = residual;
+    nan = false;
+    residual = SweepFrictionRows(pool, First(m_tmpSolverContactFrictionConstraintPool), frictionSchedule_.data(),
+                                 frictions, contacts, residual, squares, nan);
+    if (nan) residual = FoldInOrder(before, squares, First(m_orderFrictionConstraintPool), frictions);
     int rolling = m_tmpSolverContactRollingFrictionConstraintPool.size();
     for (int j = 0; j < rolling; ++j) {
         btSolverConstraint& row = m_tmpSolverContactRollingFrictionConstraintPool[j];

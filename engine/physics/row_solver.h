@@ -4,7 +4,11 @@
 // for bit Bullet's. Owned by the physics world; solver thread = main thread.
 #pragma once
 
+#include <vector>
+
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+
+#include "engine/physics/row_schedule.h"
 
 namespace engine::physics_detail {
 
@@ -15,8 +19,9 @@ btScalar SolveRowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstra
 btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row);
 
 // Bullet's sequential-impulse solver with the row steps above, called directly from its sweep
-// over the rows rather than through Bullet's pointers to its own. The sweep is Bullet's: the same
-// rows in the same order, the same early exit.
+// over the rows rather than through Bullet's pointers to its own. The sweep gives Bullet's results
+// bit for bit: its rows in an order that keeps the order of the rows on every body they write
+// (row_schedule.h), the same residual, the same early exit.
 class RowSolver : public btSequentialImpulseConstraintSolver {
 protected:
     // Bullet's set-up of the joint rows (row counts, rows, each row's effective mass and target)
@@ -37,11 +42,18 @@ protected:
                                   btTypedConstraint** constraints, int numConstraints,
                                   const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
 
+    // The joint, contact and friction rows' schedules, made once a solve after the set-up: the
+    // rows do not change between its iterations.
+    void ScheduleSweeps();
+
 private:
     void ConvertJoint(btSolverConstraint* rows, btTypedConstraint& constraint, int rowCount, int bodyA,
                       int bodyB, const btContactSolverInfo& info);
 
     bool anyConeTwist_ = false;
+    RowScheduleScratch scratch_;
+    std::vector<int> jointSchedule_, contactSchedule_, frictionSchedule_;
+    std::vector<btScalar> squares_;  // each row's residual squared in the last sweep
 };
 
 }  // namespace engine::physics_detail

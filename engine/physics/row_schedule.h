@@ -1,0 +1,30 @@
+// physics/row_schedule: an order for one sweep of solver rows that overlaps rows on different
+// bodies yet gives the very same results as the sweep's own order. A sweep's rows only meet
+// through the bodies they write, so any order that keeps, for every written body, the order of
+// the rows on it is bit for bit the same sweep.
+#pragma once
+
+#include <vector>
+
+#include <BulletDynamics/ConstraintSolver/btSolverBody.h>
+#include <BulletDynamics/ConstraintSolver/btSolverConstraint.h>
+
+namespace engine::physics_detail {
+
+// Scratch kept between solves so scheduling allocates nothing once the pools have been seen.
+struct RowScheduleScratch {
+    std::vector<int> lastLevel;  // per body: the level of the last row written to it
+    std::vector<int> rowLevel;   // per position in the sweep
+    std::vector<int> levelStart;
+};
+
+// Fills `scheduled` with the rows `order[0..count)` by level, each row one level past the last
+// row on either of its bodies, and by their place in `order` within a level: the rows of one
+// level share no body they write. Bullet's fixed body (no original body) is read by its rows but
+// never written, so it ties no rows together; every other body does, kinematic ones included
+// (the row step adds their zero impulse to them, which can turn a negative zero into a positive
+// one). Returns the number of levels.
+int ScheduleRows(const btSolverBody* bodies, int numBodies, const btSolverConstraint* rows, const int* order,
+                 int count, RowScheduleScratch& scratch, std::vector<int>& scheduled);
+
+}  // namespace engine::physics_detail
