@@ -133,27 +133,31 @@ constexpr btScalar kNotSolved = -1;
 
 FF_ROW_SWEEP btScalar SweepJointRows(btSolverBody* bodies, btSolverConstraint* rows, const int* order,
                                      int count, int iteration, btScalar residual, btScalar* squares, bool& nan) {
+    bool unordered = false;
     for (int j = 0; j < count; ++j) {
         int index = order[j];
         btSolverConstraint& row = rows[index];
         if (iteration < row.m_overrideNumSolverIterations) {
             btScalar r = SolveRow<true>(bodies[row.m_solverBodyIdA], bodies[row.m_solverBodyIdB], row);
-            residual = Note(residual, r, squares, index, nan);
+            residual = Note(residual, r, squares, index, unordered);
         } else {
             squares[index] = kNotSolved;
         }
     }
+    nan = unordered;
     return residual;
 }
 
 FF_ROW_SWEEP btScalar SweepContactRows(btSolverBody* bodies, const btSolverConstraint* rows, const int* order,
                                        int count, btScalar residual, btScalar* squares, bool& nan) {
+    bool unordered = false;
     for (int j = 0; j < count; ++j) {
         int index = order[j];
         const btSolverConstraint& row = rows[index];
         btScalar r = SolveRow<false>(bodies[row.m_solverBodyIdA], bodies[row.m_solverBodyIdB], row);
-        residual = Note(residual, r, squares, index, nan);
+        residual = Note(residual, r, squares, index, unordered);
     }
+    nan = unordered;
     return residual;
 }
 
@@ -161,6 +165,7 @@ FF_ROW_SWEEP btScalar SweepContactRows(btSolverBody* bodies, const btSolverConst
 FF_ROW_SWEEP btScalar SweepFrictionRows(btSolverBody* bodies, btSolverConstraint* rows, const int* order,
                                         int count, const btSolverConstraint* contacts, btScalar residual,
                                         btScalar* squares, bool& nan) {
+    bool unordered = false;
     for (int j = 0; j < count; ++j) {
         int index = order[j];
         btSolverConstraint& row = rows[index];
@@ -169,11 +174,12 @@ FF_ROW_SWEEP btScalar SweepFrictionRows(btSolverBody* bodies, btSolverConstraint
             row.m_lowerLimit = -(row.m_friction * total);
             row.m_upperLimit = row.m_friction * total;
             btScalar r = SolveRow<true>(bodies[row.m_solverBodyIdA], bodies[row.m_solverBodyIdB], row);
-            residual = Note(residual, r, squares, index, nan);
+            residual = Note(residual, r, squares, index, unordered);
         } else {
             squares[index] = kNotSolved;
         }
     }
+    nan = unordered;
     return residual;
 }
 
