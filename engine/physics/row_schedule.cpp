@@ -6,6 +6,10 @@ namespace engine::physics_detail {
 
 int ScheduleRows(const btSolverBody* bodies, int numBodies, const btSolverConstraint* rows, const int* order,
                  int count, RowScheduleScratch& scratch, std::vector<int>& scheduled) {
+    std::vector<unsigned char>& writes = scratch.writes;
+    writes.resize(numBodies);
+    for (int i = 0; i < numBodies; ++i) writes[i] = bodies[i].m_originalBody != nullptr;
+    // A body no row writes keeps level 0, so every row can read both of its bodies' levels.
     std::vector<int>& last = scratch.lastLevel;
     std::vector<int>& level = scratch.rowLevel;
     last.assign(numBodies, 0);
@@ -14,11 +18,11 @@ int ScheduleRows(const btSolverBody* bodies, int numBodies, const btSolverConstr
     for (int j = 0; j < count; ++j) {
         const btSolverConstraint& row = rows[order[j]];
         int a = row.m_solverBodyIdA, b = row.m_solverBodyIdB;
-        bool writesA = bodies[a].m_originalBody != nullptr, writesB = bodies[b].m_originalBody != nullptr;
-        level[j] = std::max(writesA ? last[a] : 0, writesB ? last[b] : 0) + 1;
-        if (writesA) last[a] = level[j];
-        if (writesB) last[b] = level[j];
-        levels = std::max(levels, level[j]);
+        int l = std::max(last[a], last[b]) + 1;
+        if (writes[a]) last[a] = l;
+        if (writes[b]) last[b] = l;
+        level[j] = l;
+        levels = std::max(levels, l);
     }
     // A counting sort by level keeps the sweep's own order within each level.
     std::vector<int>& start = scratch.levelStart;

@@ -13,8 +13,9 @@ namespace engine::physics_detail {
 
 // Scratch kept between solves so scheduling allocates nothing once the pools have been seen.
 struct RowScheduleScratch {
-    std::vector<int> lastLevel;  // per body: the level of the last row written to it
-    std::vector<int> rowLevel;   // per position in the sweep
+    std::vector<unsigned char> writes;  // per body: whether the row step writes it
+    std::vector<int> lastLevel;         // per body: the level of the last row that wrote it
+    std::vector<int> rowLevel;          // per position in the sweep
     std::vector<int> levelStart;
 };
 
