@@ -19,7 +19,7 @@
 
 #include "engine/physics/row_schedule.h"
 #include "engine/physics/row_solver.h"
-#include "tests/engine/physics/boxer_fixture.h"
+#include "tests/engine/physics/brawl_fixture.h"
 
 namespace fftest {
 namespace {
@@ -349,31 +349,6 @@ TEST_P(RowSchedulePoolTest, SweepsAsBulletsOwnSweepBitForBit) {
 INSTANTIATE_TEST_SUITE_P(Pools, RowSchedulePoolTest, testing::ValuesIn(kPools));
 
 // ---- whole brawls
-
-struct BodyState {
-    btTransform pose;
-    btVector3 velocity, angular;
-};
-
-bool SameBits(const btVector3& a, const btVector3& b) {
-    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(float)) == 0;
-}
-
-bool SameBits(const BodyState& a, const BodyState& b) {
-    const btMatrix3x3& ra = a.pose.getBasis();
-    const btMatrix3x3& rb = b.pose.getBasis();
-    return SameBits(a.pose.getOrigin(), b.pose.getOrigin()) && SameBits(ra[0], rb[0]) && SameBits(ra[1], rb[1]) &&
-           SameBits(ra[2], rb[2]) && SameBits(a.velocity, b.velocity) && SameBits(a.angular, b.angular);
-}
-
-std::vector<BodyState> States(btDiscreteDynamicsWorld& world) {
-    std::vector<BodyState> states;
-    for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
-        if (const btRigidBody* rb = btRigidBody::upcast(world.getCollisionObjectArray()[i]))
-            states.push_back({rb->getWorldTransform(), rb->getLinearVelocity(), rb->getAngularVelocity()});
-    }
-    return states;
-}
 
 // Three boxers, a kinematic paddle swept through them and one boxer flung into another; some
 // joints solved for fewer iterations than the world's, some for more.
