@@ -1,5 +1,9 @@
 #include "engine/physics/joint_constraint.h"
 
+#include "engine/physics/float_lanes.h"
+
+// Built with -ffp-contract=off (CMakeLists.txt): every value here must round as Bullet's does.
+
 namespace engine::physics_detail {
 namespace {
 
@@ -26,7 +30,7 @@ void JointConstraint::SetAngularRange(int axis, btScalar lo, btScalar hi) {
 
 // Bullet's own count, with the idle limits left out; its motors and springs are never on here.
 void JointConstraint::getInfo1(btConstraintInfo1* info) {
-    calculateTransforms();
+    CalculateTransforms();
     btScalar speed = (m_rbB.getAngularVelocity() - m_rbA.getAngularVelocity()).length();
     btScalar margin = kMinMargin + kStepsOfTravel * speed * substep_;
     info->m_numConstraintRows = 0;
@@ -40,11 +44,93 @@ void JointConstraint::getInfo1(btConstraintInfo1* info) {
         bool active = !ranged || near;
         motor.m_loLimit = active ? lo_[i] : 1;
         motor.m_hiLimit = active ? hi_[i] : -1;
-        testAngularLimitMotor(i);
+        TestAngularLimit(i);
         info->m_numConstraintRows += RowsOf(motor.m_currentLimit);
+        // Only an axis with a row reads its direction.
+        if (motor.m_currentLimit != 0 || motor.m_enableMotor || motor.m_enableSpring) m_calculatedAxis[i].normalize();
     }
     driveRows_ = drive_ ? drive_->RowCount() : 0;
     info->m_numConstraintRows += driveRows_;
+}
+
+// Bullet's calculateTransforms for the rows and limit tests here, with the same float operations
+// in the same order: the frames' product on four lanes, the inverse of A's frame once (Bullet
+// takes it twice), only the relative rotation's elements the Euler angles read, and the angular
+// axes left unnormalised until getInfo1 knows which ones get a row.
+void JointConstraint::CalculateTransforms() {
+    const btTransform& transA = m_rbA.getCenterOfMassTransform();
+    const btTransform& transB = m_rbB.getCenterOfMassTransform();
+    Multiply(transA.getBasis(), m_frameInA.getBasis(), m_calculatedTransformA.getBasis());
+    m_calculatedTransformA.getOrigin() = transA(m_frameInA.getOrigin());
+    Multiply(transB.getBasis(), m_frameInB.getBasis(), m_calculatedTransformB.getBasis());
+    m_calculatedTransformB.getOrigin() = transB(m_frameInB.getOrigin());
+    btMatrix3x3 inverseA = m_calculatedTransformA.getBasis().inverse();
+
+    m_calculatedLinearDiff = inverseA * (m_calculatedTransformB.getOrigin() - m_calculatedTransformA.getOrigin());
+    for (int i = 0; i < 3; ++i) {
+        m_linearLimits.m_currentLinearDiff[i] = m_calculatedLinearDiff[i];
+        m_linearLimits.testLimitValue(i, m_calculatedLinearDiff[i]);
+    }
+    CalculateAngles(inverseA);
+
+    btScalar miA = getRigidBodyA().getInvMass();
+    btScalar miB = getRigidBodyB().getInvMass();
+    m_hasStaticBody = (miA < SIMD_EPSILON) || (miB < SIMD_EPSILON);
+    btScalar miS = miA + miB;
+    m_factA = miS > btScalar(0.f) ? miB / miS : btScalar(0.5f);
+    m_factB = btScalar(1.0f) - m_factA;
+}
+
+// Bullet's x-y-z Euler angles of B's frame relative to A's and its axes for them.
+void JointConstraint::CalculateAngles(const btMatrix3x3& inverseA) {
+    const btMatrix3x3& basisB = m_calculatedTransformB.getBasis();
+    Lanes b0 = Load(basisB[0]), b1 = Load(basisB[1]), b2 = Load(basisB[2]);
+    Lanes r0 = ProductRow(inverseA, 0, b0, b1, b2);
+    Lanes r1 = ProductRow(inverseA, 1, b0, b1, b2);
+    Lanes r2 = ProductRow(inverseA, 2, b0, b1, b2);
+    btVector3& xyz = m_calculatedAxisAngleDiff;
+    btScalar fi = r2[0];
+    if (fi < btScalar(1.0f) && fi > btScalar(-1.0f)) {
+        xyz[0] = btAtan2(-r2[1], r2[2]);
+        xyz[1] = btAsin(r2[0]);
+        xyz[2] = btAtan2(-r1[0], r0[0]);
+    } else if (fi < btScalar(1.0f)) {
+        xyz[0] = -btAtan2(r0[1], r1[1]);
+        xyz[1] = -SIMD_HALF_PI;
+        xyz[2] = btScalar(0.0);
+    } else {
+        xyz[0] = btAtan2(r0[1], r1[1]);
+        xyz[1] = SIMD_HALF_PI;
+        xyz[2] = 0.0;
+    }
+    btVector3 axis0 = basisB.getColumn(0);
+    btVector3 axis2 = m_calculatedTransformA.getBasis().getColumn(2);
+    m_calculatedAxis[1] = axis2.cross(axis0);
+    m_calculatedAxis[0] = m_calculatedAxis[1].cross(axis2);
+    m_calculatedAxis[2] = axis0.cross(m_calculatedAxis[1]);
+}
+
+// Bullet's testAngularLimitMotor with its motor's testLimitValue.
+void JointConstraint::TestAngularLimit(int axis) {
+    btRotationalLimitMotor2& m = m_angularLimits[axis];
+    btScalar angle = btAdjustAngleToLimits(m_calculatedAxisAngleDiff[axis], m.m_loLimit, m.m_hiLimit);
+    m.m_currentPosition = angle;
+    if (m.m_loLimit > m.m_hiLimit) {
+        m.m_currentLimit = 0;
+        m.m_currentLimitError = btScalar(0.f);
+    } else if (m.m_loLimit == m.m_hiLimit) {
+        m.m_currentLimitError = angle - m.m_loLimit;
+        m.m_currentLimit = 3;
+    } else {
+        m.m_currentLimitError = angle - m.m_loLimit;
+        m.m_currentLimitErrorHi = angle - m.m_hiLimit;
+        m.m_currentLimit = 4;
+    }
+}
+
+void JointConstraint::CalculateBulletTransforms() {
+    calculateTransforms();
+    for (int i = 0; i < 3; ++i) testAngularLimitMotor(i);
 }
 
 // The drive's rows first, then the limits and locks, so the hard rows have the last word in

@@ -36,8 +36,15 @@ public:
     // per-axis parameter) from what getInfo1 computed, but for the errors of the angular range
     // rows, which getInfo2 replaces.
     void WriteBulletRows(btConstraintInfo2* info);
+    // Bullet's own transforms, angles and limit tests (its calculateTransforms and
+    // testAngularLimitMotor) for the limits getInfo1 last chose, in place of what getInfo1
+    // computed: the reference the joint's own computation is held to.
+    void CalculateBulletTransforms();
 
 private:
+    void CalculateTransforms();
+    void CalculateAngles(const btMatrix3x3& inverseA);
+    void TestAngularLimit(int axis);
     void WriteLimitRows(btConstraintInfo2* info);
     int WriteBulletAngularRows(btConstraintInfo2* info, int row);
     void WriteBulletLinearRows(btConstraintInfo2* info, int row);

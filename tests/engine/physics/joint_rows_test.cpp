@@ -1,5 +1,6 @@
-// A joint writes Bullet's 6-dof limit rows itself; they must be Bullet's, bit for bit, in every
-// state a brawl, a pendulum hung from the world and a slider against its stops bring.
+// A joint computes Bullet's 6-dof transforms and angles and writes its limit rows itself; they
+// must be Bullet's, bit for bit, in every state a brawl, a pendulum hung from the world and a
+// slider against its stops bring.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -59,6 +60,17 @@ void ExpectBulletsRows(PhysicsWorld& world, int& compared) {
         if (info1.m_numConstraintRows == 0) continue;
         Rows ours(info1.m_numConstraintRows), bullets(info1.m_numConstraintRows);
         joint->WriteBulletRows(&ours.info);
+        // The angles that chose the limits, then Bullet's own transforms, angles and limit tests
+        // for the same limits under Bullet's rows.
+        btVector3 angles(joint->getAngle(0), joint->getAngle(1), joint->getAngle(2));
+        int limits[3];
+        for (int i = 0; i < 3; ++i) limits[i] = joint->getRotationalLimitMotor(i)->m_currentLimit;
+        joint->CalculateBulletTransforms();
+        EXPECT_TRUE(SameBits(angles, btVector3(joint->getAngle(0), joint->getAngle(1), joint->getAngle(2))))
+            << "constraint " << c << ": angles " << angles.x() << " " << angles.y() << " " << angles.z()
+            << " against " << joint->getAngle(0) << " " << joint->getAngle(1) << " " << joint->getAngle(2);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(limits[i], joint->getRotationalLimitMotor(i)->m_currentLimit) << "constraint " << c;
         joint->btGeneric6DofSpring2Constraint::getInfo2(&bullets.info);
         std::vector<bool> rangeRow;
         for (int i = 0; i < 3; ++i) {
