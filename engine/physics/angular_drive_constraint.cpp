@@ -3,6 +3,9 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/float_lanes.h"
+
+// Built with -ffp-contract=off (CMakeLists.txt): the rows round as the scalar forms they replace.
 
 namespace engine::physics_detail {
 namespace {
@@ -10,10 +13,30 @@ namespace {
 // Bullet has no type for a user constraint; nothing of ours switches on it.
 constexpr btTypedConstraintType kDriveType = MAX_CONSTRAINT_TYPE;
 
-btVector3 Axis(const btQuaternion& frame, int i) {
-    btVector3 unit(0, 0, 0);
-    unit[i] = 1;
-    return quatRotate(frame, unit);
+// The joint's three axes, lane i holding axis i's component.
+struct DriveAxes {
+    Lanes x, y, z;
+    btVector3 operator[](int i) const { return btVector3(x[i], y[i], z[i]); }
+};
+
+// Bullet's quatRotate of each unit vector, the three in the lanes: frame · v, times frame⁻¹, with
+// the same products and sums in the same order.
+DriveAxes AxesOf(const btQuaternion& q) {
+    const Lanes ux = {1, 0, 0, 0}, uy = {0, 1, 0, 0}, uz = {0, 0, 1, 0};
+    Lanes qx = Splat(q.x()), qy = Splat(q.y()), qz = Splat(q.z()), qw = Splat(q.w());
+    Lanes px = (qw * ux + qy * uz) - qz * uy;
+    Lanes py = (qw * uy + qz * ux) - qx * uz;
+    Lanes pz = (qw * uz + qx * uy) - qy * ux;
+    Lanes pw = (-qx * ux - qy * uy) - qz * uz;
+    Lanes ix = Splat(-q.x()), iy = Splat(-q.y()), iz = Splat(-q.z()), iw = qw;
+    return {((pw * ix + px * iw) + py * iz) - pz * iy, ((pw * iy + py * iw) + pz * ix) - px * iz,
+            ((pw * iz + pz * iw) + px * iy) - py * ix};
+}
+
+// aᵀ M a for each axis a, as Bullet forms a.dot(M * a).
+Lanes AlongEach(const btMatrix3x3& m, const DriveAxes& a) {
+    auto row = [&](int i) { return (Splat(m[i][0]) * a.x + Splat(m[i][1]) * a.y) + Splat(m[i][2]) * a.z; };
+    return (a.x * row(0) + a.y * row(1)) + a.z * row(2);
 }
 
 }  // namespace
@@ -32,11 +55,6 @@ btVector3 AngularDriveConstraint::ErrorVector(const btQuaternion& qa) const {
 
 btScalar AngularDriveConstraint::ErrorAngle() const { return ErrorVector().length(); }
 
-btScalar AngularDriveConstraint::InertiaAbout(const btVector3& axis) const {
-    btScalar inv = axis.dot(m_rbA.getInvInertiaTensorWorld() * axis) +
-                   axis.dot(m_rbB.getInvInertiaTensorWorld() * axis);
-    return inv > btScalar(1e-12) ? 1 / inv : 0;
-}
 
 bool AngularDriveConstraint::Driven(int axis) const {
     const JointDrive& d = DriveOf(axis);
@@ -60,14 +78,16 @@ void AngularDriveConstraint::WriteRows(btConstraintInfo2* info, OwnerSide owner)
     btScalar h = 1 / info->fps;
     btQuaternion qa = m_rbA.getCenterOfMassTransform().getRotation();
     btVector3 error = ErrorVector(qa);
-    btQuaternion frame = qa * frameInA_;
+    DriveAxes axes = AxesOf(qa * frameInA_);
+    // Each axis's effective inertia 1 / (aᵀ I_A⁻¹ a + aᵀ I_B⁻¹ a) and error along it.
+    Lanes inverse = AlongEach(m_rbA.getInvInertiaTensorWorld(), axes) + AlongEach(m_rbB.getInvInertiaTensorWorld(), axes);
+    Lanes along = (axes.x * Splat(error.x()) + axes.y * Splat(error.y())) + axes.z * Splat(error.z());
     int row = 0;
     for (int i = 0; i < 3; ++i) {
         if (!Driven(i)) continue;
-        btVector3 axis = Axis(frame, i);
-        btScalar inertia = InertiaAbout(axis);
+        btScalar inertia = inverse[i] > btScalar(1e-12) ? 1 / inverse[i] : 0;
         DriveRow mapped = MapDrive(DriveOf(i), float(inertia), float(h));
-        WriteRow(info, row++, axis, mapped, error.dot(axis), inertia, owner);
+        WriteRow(info, row++, axes[i], mapped, along[i], inertia, owner);
     }
 }
 

@@ -47,7 +47,6 @@ private:
     const JointDrive& DriveOf(int axis) const { return axis == 0 ? driveX_ : driveYZ_; }
     btVector3 ErrorVector() const;  // world rotation vector from A's rotation to the target
     btVector3 ErrorVector(const btQuaternion& rotationA) const;
-    btScalar InertiaAbout(const btVector3& axis) const;
     bool Driven(int axis) const;
     void WriteRow(btConstraintInfo2* info, int row, const btVector3& axis, const DriveRow& drive, btScalar error,
                   btScalar inertia, OwnerSide owner) const;
