@@ -29,6 +29,16 @@ typedef float Lanes __attribute__((vector_size(16)));
     std::memcpy(v.m_floats, &lanes, sizeof lanes);
 }
 
+// Three floats, as Bullet's rows take a vector (the fourth is not theirs).
+[[gnu::always_inline]] inline void Store3(btScalar* out, Lanes lanes) { std::memcpy(out, &lanes, 3 * sizeof(float)); }
+
+// Bullet's a.cross(b): (a.y b.z - a.z b.y, a.z b.x - a.x b.z, a.x b.y - a.y b.x).
+[[gnu::always_inline]] inline Lanes Cross(Lanes a, Lanes b) {
+    Lanes aYzx = __builtin_shufflevector(a, a, 1, 2, 0, 3), aZxy = __builtin_shufflevector(a, a, 2, 0, 1, 3);
+    Lanes bYzx = __builtin_shufflevector(b, b, 1, 2, 0, 3), bZxy = __builtin_shufflevector(b, b, 2, 0, 1, 3);
+    return aYzx * bZxy - aZxy * bYzx;
+}
+
 // Row i of Bullet's a * b: element j is b[0][j] a[i][0] + b[1][j] a[i][1] + b[2][j] a[i][2],
 // summed left to right as Bullet sums it.
 [[gnu::always_inline]] inline Lanes ProductRow(const btMatrix3x3& a, int i, Lanes b0, Lanes b1, Lanes b2) {

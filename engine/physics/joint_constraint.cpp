@@ -225,32 +225,33 @@ int JointConstraint::WriteBulletAngularRows(btConstraintInfo2* info, int row) {
 void JointConstraint::WriteBulletLinearRows(btConstraintInfo2* info, int row) {
     const btTransform& transA = m_rbA.getCenterOfMassTransform();
     const btTransform& transB = m_rbB.getCenterOfMassTransform();
-    btVector3 relA = m_calculatedTransformA.getOrigin() - transA.getOrigin();
-    btVector3 relB = m_calculatedTransformB.getOrigin() - transB.getOrigin();
+    Lanes relA = Load(m_calculatedTransformA.getOrigin()) - Load(transA.getOrigin());
+    Lanes relB = Load(m_calculatedTransformB.getOrigin()) - Load(transB.getOrigin());
+    const btMatrix3x3& frameA = m_calculatedTransformA.getBasis();
     for (int i = 0; i < 3; ++i) {
         int limit = m_linearLimits.m_currentLimit[i];
         if (limit == 0) continue;
         btScalar erp = info->erp;
         btScalar cfm = info->cfm[0];
         btScalar bounce = m_linearLimits.m_bounce[i];
-        btVector3 axis = m_calculatedTransformA.getBasis().getColumn(i);
-        btVector3 crossA = relA.cross(axis);
-        btVector3 crossB = relB.cross(axis);
+        btVector3 axis = frameA.getColumn(i);
+        Lanes axisLanes = Load(axis), minusAxis = -axisLanes;
+        Lanes crossA = Cross(relA, axisLanes);
+        Lanes crossB = Cross(relB, axisLanes);
         if (m_hasStaticBody && !LinearRotationAllowed(i)) {
-            crossA *= m_factA;
-            crossB *= m_factB;
+            crossA *= Splat(m_factA);
+            crossB *= Splat(m_factB);
         }
+        Lanes minusCrossB = -crossB;
         btScalar vel = 0;
         if (limit == 4) vel = m_rbA.getLinearVelocity().dot(axis) - m_rbB.getLinearVelocity().dot(axis);
         int rows = limit == 4 ? 2 : 1;
         for (int k = 0; k < rows; ++k, ++row) {
             int s = row * info->rowskip;
-            for (int c = 0; c < 3; ++c) {
-                info->m_J1linearAxis[s + c] = axis[c];
-                info->m_J2linearAxis[s + c] = -axis[c];
-                info->m_J1angularAxis[s + c] = crossA[c];
-                info->m_J2angularAxis[s + c] = -crossB[c];
-            }
+            Store3(info->m_J1linearAxis + s, axisLanes);
+            Store3(info->m_J2linearAxis + s, minusAxis);
+            Store3(info->m_J1angularAxis + s, crossA);
+            Store3(info->m_J2angularAxis + s, minusCrossB);
             info->cfm[s] = cfm;
             if (rows == 1) {
                 btScalar error = m_linearLimits.m_currentLimitError[i];
