@@ -55,7 +55,6 @@ btVector3 AngularDriveConstraint::ErrorVector(const btQuaternion& qa) const {
 
 btScalar AngularDriveConstraint::ErrorAngle() const { return ErrorVector().length(); }
 
-
 bool AngularDriveConstraint::Driven(int axis) const {
     const JointDrive& d = DriveOf(axis);
     return driven_[axis] && (d.positionSpring > 0 || d.positionDamper > 0);
@@ -80,7 +79,8 @@ void AngularDriveConstraint::WriteRows(btConstraintInfo2* info, OwnerSide owner)
     btVector3 error = ErrorVector(qa);
     DriveAxes axes = AxesOf(qa * frameInA_);
     // Each axis's effective inertia 1 / (aᵀ I_A⁻¹ a + aᵀ I_B⁻¹ a) and error along it.
-    Lanes inverse = AlongEach(m_rbA.getInvInertiaTensorWorld(), axes) + AlongEach(m_rbB.getInvInertiaTensorWorld(), axes);
+    Lanes inverse =
+        AlongEach(m_rbA.getInvInertiaTensorWorld(), axes) + AlongEach(m_rbB.getInvInertiaTensorWorld(), axes);
     Lanes along = (axes.x * Splat(error.x()) + axes.y * Splat(error.y())) + axes.z * Splat(error.z());
     int row = 0;
     for (int i = 0; i < 3; ++i) {

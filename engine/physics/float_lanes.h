@@ -21,7 +21,9 @@ typedef float Lanes __attribute__((vector_size(16)));
     return lanes;
 }
 
-[[gnu::always_inline]] inline Lanes Splat(btScalar s) { return Lanes{s, s, s, s}; }
+[[gnu::always_inline]] inline Lanes Splat(btScalar s) {
+    return Lanes{s, s, s, s};
+}
 
 // A btVector3 as Bullet's own arithmetic leaves it: x, y, z and a zero fourth lane.
 [[gnu::always_inline]] inline void StoreVector(btVector3& v, Lanes lanes) {
@@ -30,7 +32,9 @@ typedef float Lanes __attribute__((vector_size(16)));
 }
 
 // Three floats, as Bullet's rows take a vector (the fourth is not theirs).
-[[gnu::always_inline]] inline void Store3(btScalar* out, Lanes lanes) { std::memcpy(out, &lanes, 3 * sizeof(float)); }
+[[gnu::always_inline]] inline void Store3(btScalar* out, Lanes lanes) {
+    std::memcpy(out, &lanes, 3 * sizeof(float));
+}
 
 // Bullet's a.cross(b): (a.y b.z - a.z b.y, a.z b.x - a.x b.z, a.x b.y - a.y b.x).
 [[gnu::always_inline]] inline Lanes Cross(Lanes a, Lanes b) {
@@ -45,10 +49,11 @@ typedef float Lanes __attribute__((vector_size(16)));
     return (b0 * Splat(a[i][0]) + b1 * Splat(a[i][1])) + b2 * Splat(a[i][2]);
 }
 
-// Bullet's a * b for 3 × 3 matrices.
+// Bullet's a * b for 3 × 3 matrices; out is neither a nor b.
 [[gnu::always_inline]] inline void Multiply(const btMatrix3x3& a, const btMatrix3x3& b, btMatrix3x3& out) {
     Lanes b0 = Load(b[0]), b1 = Load(b[1]), b2 = Load(b[2]);
-    Lanes r0 = ProductRow(a, 0, b0, b1, b2), r1 = ProductRow(a, 1, b0, b1, b2), r2 = ProductRow(a, 2, b0, b1, b2);
+    Lanes r0 = ProductRow(a, 0, b0, b1, b2), r1 = ProductRow(a, 1, b0, b1, b2),
+          r2 = ProductRow(a, 2, b0, b1, b2);
     StoreVector(out[0], r0);
     StoreVector(out[1], r1);
     StoreVector(out[2], r2);

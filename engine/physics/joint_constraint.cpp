@@ -47,7 +47,8 @@ void JointConstraint::getInfo1(btConstraintInfo1* info) {
         TestAngularLimit(i);
         info->m_numConstraintRows += RowsOf(motor.m_currentLimit);
         // Only an axis with a row reads its direction.
-        if (motor.m_currentLimit != 0 || motor.m_enableMotor || motor.m_enableSpring) m_calculatedAxis[i].normalize();
+        if (motor.m_currentLimit != 0 || motor.m_enableMotor || motor.m_enableSpring)
+            m_calculatedAxis[i].normalize();
     }
     driveRows_ = drive_ ? drive_->RowCount() : 0;
     info->m_numConstraintRows += driveRows_;
@@ -66,7 +67,8 @@ void JointConstraint::CalculateTransforms() {
     m_calculatedTransformB.getOrigin() = transB(m_frameInB.getOrigin());
     btMatrix3x3 inverseA = m_calculatedTransformA.getBasis().inverse();
 
-    m_calculatedLinearDiff = inverseA * (m_calculatedTransformB.getOrigin() - m_calculatedTransformA.getOrigin());
+    m_calculatedLinearDiff =
+        inverseA * (m_calculatedTransformB.getOrigin() - m_calculatedTransformA.getOrigin());
     for (int i = 0; i < 3; ++i) {
         m_linearLimits.m_currentLinearDiff[i] = m_calculatedLinearDiff[i];
         m_linearLimits.testLimitValue(i, m_calculatedLinearDiff[i]);

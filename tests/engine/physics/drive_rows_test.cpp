@@ -31,11 +31,16 @@ struct Row {
     float error, cfm, lower, upper;
 };
 
-bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 12) == 0; }
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(a.m_floats, b.m_floats, 12) == 0;
+}
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 bool SameBits(const Row& a, const Row& b) {
-    return SameBits(a.ownerAxis, b.ownerAxis) && SameBits(a.otherAxis, b.otherAxis) && SameBits(a.error, b.error) &&
-           SameBits(a.cfm, b.cfm) && SameBits(a.lower, b.lower) && SameBits(a.upper, b.upper);
+    return SameBits(a.ownerAxis, b.ownerAxis) && SameBits(a.otherAxis, b.otherAxis) &&
+           SameBits(a.error, b.error) && SameBits(a.cfm, b.cfm) && SameBits(a.lower, b.lower) &&
+           SameBits(a.upper, b.upper);
 }
 
 struct BodyCase {
@@ -55,7 +60,9 @@ struct DriveCase {
     OwnerSide owner;
 };
 
-void PrintTo(const DriveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DriveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The rows as the drive wrote them before its axes went into lanes.
 std::vector<Row> PlainRows(const btRigidBody& a, const btRigidBody& b, const DriveCase& c) {
@@ -71,7 +78,8 @@ std::vector<Row> PlainRows(const btRigidBody& a, const btRigidBody& b, const Dri
         btVector3 unit(0, 0, 0);
         unit[i] = 1;
         btVector3 axis = quatRotate(frame, unit);
-        btScalar inv = axis.dot(a.getInvInertiaTensorWorld() * axis) + axis.dot(b.getInvInertiaTensorWorld() * axis);
+        btScalar inv =
+            axis.dot(a.getInvInertiaTensorWorld() * axis) + axis.dot(b.getInvInertiaTensorWorld() * axis);
         btScalar inertia = inv > btScalar(1e-12) ? 1 / inv : 0;
         DriveRow m = MapDrive(d, float(inertia), float(h));
         btScalar along = error.dot(axis);
@@ -83,7 +91,8 @@ std::vector<Row> PlainRows(const btRigidBody& a, const btRigidBody& b, const Dri
             r.upper = m.maxImpulse;
         } else {
             btScalar velocity = axis.dot(a.getAngularVelocity() - b.getAngularVelocity());
-            btScalar impulse = engine::DriveImpulse(m, float(inertia), 1 / float(kFps), float(along), float(velocity));
+            btScalar impulse =
+                engine::DriveImpulse(m, float(inertia), 1 / float(kFps), float(along), float(velocity));
             r.error = impulse < 0 ? -SIMD_INFINITY : SIMD_INFINITY;
             r.lower = impulse < 0 ? impulse : 0;
             r.upper = impulse < 0 ? 0 : impulse;
@@ -133,13 +142,16 @@ Body MakeBody(const BodyCase& c) {
     btVector3 inertia;
     body.shape->calculateLocalInertia(c.mass, inertia);
     body.rb = std::make_unique<btRigidBody>(c.mass, nullptr, body.shape.get(), inertia);
-    body.rb->setCenterOfMassTransform(btTransform(btQuaternion(c.rotationAxis.normalized(), c.angle), btVector3(0, 1, 0)));
+    body.rb->setCenterOfMassTransform(
+        btTransform(btQuaternion(c.rotationAxis.normalized(), c.angle), btVector3(0, 1, 0)));
     body.rb->updateInertiaTensor();
     body.rb->setAngularVelocity(c.angularVelocity);
     return body;
 }
 
-btRigidBody& Rigid(Body& b) { return b.rb ? *b.rb : btTypedConstraint::getFixedBody(); }
+btRigidBody& Rigid(Body& b) {
+    return b.rb ? *b.rb : btTypedConstraint::getFixedBody();
+}
 
 // clang-format off
 const BodyCase kForearm{0.9f, {0.05f, 0.14f, 0.05f}, {0.3f, -0.8f, 0.5f}, 1.1f, {2.5f, -0.7f, 4.1f}};
@@ -178,7 +190,8 @@ TEST_P(DriveRowsTest, RowsAreThePlainScalarForms) {
         EXPECT_TRUE(SameBits(written[r], plain[r]))
             << "row " << r << ": error " << written[r].error << " against " << plain[r].error << ", axis "
             << written[r].ownerAxis.x() << " " << written[r].ownerAxis.y() << " " << written[r].ownerAxis.z()
-            << " against " << plain[r].ownerAxis.x() << " " << plain[r].ownerAxis.y() << " " << plain[r].ownerAxis.z();
+            << " against " << plain[r].ownerAxis.x() << " " << plain[r].ownerAxis.y() << " "
+            << plain[r].ownerAxis.z();
     }
 }
 
