@@ -3,22 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/physics/float_lanes.h"
+
 // Built with -ffp-contract=off (CMakeLists.txt): a fused multiply-add would round once where
 // Bullet rounds twice.
 
 namespace engine::physics_detail {
 namespace {
-
-static_assert(sizeof(btScalar) == sizeof(float), "the row step is written for Bullet's single precision");
-
-// Four floats, one of Bullet's vectors: SSE on x86-64, NEON on ARM, plain floats elsewhere.
-typedef float Lanes __attribute__((vector_size(16)));
-
-[[gnu::always_inline]] inline Lanes Load(const btVector3& v) {
-    Lanes lanes;
-    std::memcpy(&lanes, v.m_floats, sizeof lanes);
-    return lanes;
-}
 
 [[gnu::always_inline]] inline void Store(btVector3& v, Lanes lanes) {
     std::memcpy(v.m_floats, &lanes, sizeof lanes);
@@ -52,11 +43,6 @@ Columns ColumnsOf(const btMatrix3x3& m) {
     return (xs + ys) + zs;
 }
 
-// A btVector3 as Bullet's own arithmetic leaves it: x, y, z and a zero fourth lane.
-[[gnu::always_inline]] inline void StoreVector(btVector3& v, Lanes lanes) {
-    lanes[3] = 0;
-    Store(v, lanes);
-}
 
 // The two bodies' velocity changes along the row, each as Bullet sums it: the linear dot product
 // plus the angular one, each dot product (x + y) + z. The four products are formed at once and
