@@ -36,11 +36,29 @@ std::vector<double> LengthFractions(const std::vector<Vec2>& points) {
     return t;
 }
 
+// In place: Normalize scales its own copy, and a copy of every line per stroke is not free.
+void ScaleInPlace(GestureData& data) {
+    // Doubles: the box of float coordinates near the float limit is wider than a float holds.
+    Bounds b = BoundsOf(data);
+    glm::dvec2 min(b.min), size = glm::dvec2(b.max) - min;
+    double side = std::max(size.x, size.y);
+    glm::dvec2 corner = min + size * 0.5 - glm::dvec2(side * 0.5);
+    for (GestureLine& line : data.lines) {
+        for (Vec2& p : line.points) {
+            p = side > 0 ? Vec2(glm::clamp((glm::dvec2(p) - corner) / side, 0.0, 1.0)) : Vec2(0);
+        }
+    }
+}
+
 }  // namespace
 
 GestureLine CloseLine(const GestureLine& line) {
-    GestureLine out = line;
-    if (line.closedLine && !line.points.empty()) {
+    GestureLine out;
+    out.closedLine = line.closedLine;
+    bool closing = line.closedLine && !line.points.empty();
+    out.points.reserve(line.points.size() + (closing ? 1 : 0));  // the closing point without a second copy
+    out.points = line.points;
+    if (closing) {
         Vec2 first = line.points.front(), last = line.points.back();
         out.points.push_back(last + (first - last) * 0.99f);
     }
@@ -48,17 +66,8 @@ GestureLine CloseLine(const GestureLine& line) {
 }
 
 GestureData ScaleToUnitSquare(const GestureData& data) {
-    // Doubles: the box of float coordinates near the float limit is wider than a float holds.
-    Bounds b = BoundsOf(data);
-    glm::dvec2 min(b.min), size = glm::dvec2(b.max) - min;
-    double side = std::max(size.x, size.y);
-    glm::dvec2 corner = min + size * 0.5 - glm::dvec2(side * 0.5);
     GestureData out = data;
-    for (GestureLine& line : out.lines) {
-        for (Vec2& p : line.points) {
-            p = side > 0 ? Vec2(glm::clamp((glm::dvec2(p) - corner) / side, 0.0, 1.0)) : Vec2(0);
-        }
-    }
+    ScaleInPlace(out);
     return out;
 }
 
@@ -87,12 +96,14 @@ GestureLine Resample(const GestureLine& line, int detail) {
 
 std::optional<GestureData> Normalize(const GestureData& data, bool normalizeScale, int detail) {
     GestureData closed;
+    closed.lines.reserve(data.lines.size());
     for (const GestureLine& line : data.lines) {
         if (line.points.empty()) return std::nullopt;
         closed.lines.push_back(CloseLine(line));
     }
-    if (normalizeScale) closed = ScaleToUnitSquare(closed);
+    if (normalizeScale) ScaleInPlace(closed);
     GestureData out;
+    out.lines.reserve(closed.lines.size());
     for (const GestureLine& line : closed.lines) out.lines.push_back(Resample(line, detail));
     return out;
 }

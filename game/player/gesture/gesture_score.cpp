@@ -57,14 +57,14 @@ std::vector<float> Directions(Points points) {
 
 std::vector<float> Curvatures(Points points) {
     int n = static_cast<int>(points.size());
-    std::vector<float> out(kSpan, 0.0f);
-    if (n - kSpan >= kSpan + 1) {
+    bool inner = n > 2 * kSpan;
+    std::vector<float> out(inner ? points.size() : 2 * kSpan, 0.0f);  // a short list: 20 zeros
+    if (inner) {
         // The chord leaving point i is the one arriving at i + kSpan: each measured once.
         std::vector<float> chord(static_cast<size_t>(n - kSpan));
         for (int k = 0; k + kSpan < n; ++k) chord[k] = ChordAngle(points[k], points[k + kSpan]);
-        for (int i = kSpan; i <= n - kSpan - 1; ++i) out.push_back(DeltaAngle(chord[i - kSpan], chord[i]));
+        for (int i = kSpan; i <= n - kSpan - 1; ++i) out[i] = DeltaAngle(chord[i - kSpan], chord[i]);
     }
-    out.resize(out.size() + kSpan, 0.0f);
     return out;
 }
 

@@ -80,7 +80,7 @@ MeasuredLine::MeasuredLine(Points points, int laneWidth)
       y(points.size()),
       direction(Directions(points)),
       curvature(Curvatures(points)),
-      wide(points.size() * 4 * kWidth),
+      wide(new float[points.size() * 4 * kWidth]),  // the web build has no make_unique_for_overwrite
       lanes(laneWidth == 8 && WidestLanes() == 8 ? 8 : 4) {
     for (size_t j = 0; j < points.size(); ++j) {
         x[j] = points[j].x;

@@ -9,6 +9,7 @@
 // fewer of them. Plain values; any thread may read a prepared line.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -49,7 +50,9 @@ struct MeasuredLine {
     std::vector<float> x, y;
     std::vector<float> direction;  // Directions(points)
     std::vector<float> curvature;  // Curvatures(points)
-    std::vector<float> wide;       // per point x, y, direction, curvature, each four times (one per lane)
+    // Per point x, y, direction, curvature, each kWidth times (one per lane). Every float is
+    // written before it is read, so it is not cleared first (13 KB a stroke).
+    std::unique_ptr<float[]> wide;
     // The run sums the score bounds use; empty when the line is not boundable (too long, or
     // points outside the unit square, where the bounds' error margins do not hold).
     RunSums fine, coarse;

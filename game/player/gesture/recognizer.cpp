@@ -153,6 +153,7 @@ void Recognizer::SearchSlice(const Search& search, size_t begin, size_t end) con
             bool refined;
         };
         std::vector<Entry> entries;
+        entries.reserve(end - begin);
         size_t size = 0;
         for (size_t index = begin; index < end; ++index) {
             if (const PreparedPattern* p = candidate(index)) {
@@ -230,6 +231,7 @@ std::optional<RecognitionResult> Recognizer::Recognize(const GestureData& data, 
     std::shared_ptr<const PreparedSet> set = Prepared(normalizeScale);
     GestureData normalised = Normalize(data, normalizeScale, Detail).value();  // every line has points
     std::vector<DrawnLine> drawing;
+    drawing.reserve(normalised.lines.size());
     for (GestureLine& line : normalised.lines) drawing.emplace_back(std::move(line.points), laneWidth);
     std::vector<Order> orders = StrokeOrders(drawing.size(), patterns);
     ReportEmptyPatterns(drawing.size());
