@@ -63,25 +63,25 @@ float BoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, std:
                     BoundDirection(drawn, *pattern.reversed, bounds.subspan(split), sums.subspan(split)));
 }
 
-float RefineBoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar,
-                      std::span<float> bounds, std::span<const float> sums) {
+LineBound RefineBoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar,
+                          std::span<float> bounds, std::span<const float> sums) {
     size_t split = Shifts(pattern.forward);
-    float forward = RefineDirection(drawn, pattern.forward, bar, bounds.first(split), sums.first(split));
-    if (!pattern.reversed) return forward;
-    return std::max(
-        forward, RefineDirection(drawn, *pattern.reversed, bar, bounds.subspan(split), sums.subspan(split)));
+    LineBound out;
+    out.forward = RefineDirection(drawn, pattern.forward, bar, bounds.first(split), sums.first(split));
+    if (pattern.reversed)
+        out.reversed = RefineDirection(drawn, *pattern.reversed, bar, bounds.subspan(split), sums.subspan(split));
+    return out;
 }
 
 std::optional<Score> CompareLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar,
-                                 std::span<float> bounds) {
+                                 std::span<float> bounds, const LineBound& largest) {
     size_t split = Shifts(pattern.forward);
     std::span<float> forwardBounds = bounds.first(split);
     if (!pattern.reversed) return CompareDirection(drawn, pattern.forward, bar, forwardBounds);
     std::span<float> reversedBounds = bounds.subspan(split);
     // The more promising direction first, so its score is the other's bar. The reversed line
     // wins a tie either way.
-    if (*std::max_element(reversedBounds.begin(), reversedBounds.end()) >
-        *std::max_element(forwardBounds.begin(), forwardBounds.end())) {
+    if (largest.reversed > largest.forward) {
         std::optional<Score> reversed = CompareDirection(drawn, *pattern.reversed, bar, reversedBounds);
         float forwardBar = reversed ? std::max(bar, reversed->score()) : bar;
         std::optional<Score> forward = CompareDirection(drawn, pattern.forward, forwardBar, forwardBounds);
@@ -96,8 +96,8 @@ std::optional<Score> CompareLine(const DrawnLine& drawn, const PreparedPatternLi
 std::optional<Score> CompareLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar) {
     std::vector<float> bounds(BoundsSize(pattern)), sums(bounds.size());
     BoundLine(drawn, pattern, bounds, sums);
-    RefineBoundLine(drawn, pattern, bar, bounds, sums);
-    return CompareLine(drawn, pattern, bar, bounds);
+    LineBound largest = RefineBoundLine(drawn, pattern, bar, bounds, sums);
+    return CompareLine(drawn, pattern, bar, bounds, largest);
 }
 
 }  // namespace game::GestureRecognizer

@@ -3,6 +3,7 @@
 // Built once per pattern list; read-only afterwards and shared between threads.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -44,16 +45,21 @@ size_t BoundsSize(const PreparedPatternLine& pattern);
 // returns the largest, an upper bound of CompareLine's score.
 float BoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, std::span<float> bounds,
                 std::span<float> sums);
+// The largest bound of each direction's start points; reversed 0 without a reversed line.
+struct LineBound {
+    float forward = 0, reversed = 0;
+    float Largest() const { return std::max(forward, reversed); }
+};
 // Tightens the bounds of every four start points of which one reaches bar (a start point below it
-// stays below it). Cheaper the higher the bar. Returns the largest bound.
-float RefineBoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar,
-                      std::span<float> bounds, std::span<const float> sums);
+// stays below it). Cheaper the higher the bar. Returns the largest bounds.
+LineBound RefineBoundLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar,
+                          std::span<float> bounds, std::span<const float> sums);
 
 // The better of the two directions (the reversed one on a tie), exactly as comparing the point
 // lists in full would give it; none when that score is below bar. With bar <= 0 always a value.
-// bounds comes from BoundLine and RefineBoundLine with a bar no higher, and is used up.
+// bounds and largest come from BoundLine and RefineBoundLine with a bar no higher; bounds is used up.
 std::optional<Score> CompareLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar,
-                                 std::span<float> bounds);
+                                 std::span<float> bounds, const LineBound& largest);
 // The same with bounds of its own.
 std::optional<Score> CompareLine(const DrawnLine& drawn, const PreparedPatternLine& pattern, float bar);
 

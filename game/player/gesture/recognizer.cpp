@@ -151,13 +151,14 @@ void Recognizer::SearchSlice(const Search& search, size_t begin, size_t end) con
             std::span<float> bounds, sums;
             float bound;
             bool refined;
+            LineBound largest;  // once refined
         };
         std::vector<Entry> entries;
         entries.reserve(end - begin);
         size_t size = 0;
         for (size_t index = begin; index < end; ++index) {
             if (const PreparedPattern* p = candidate(index)) {
-                entries.push_back({index, p, {}, {}, 0, false});
+                entries.push_back({index, p, {}, {}, 0, false, {}});
                 size += BoundsSize(p->lines[0]);
             }
         }
@@ -180,12 +181,13 @@ void Recognizer::SearchSlice(const Search& search, size_t begin, size_t end) con
             float bar = best.score.score();
             if (top->bound < bar) break;  // no pattern left reaches the bar
             if (!top->refined) {
-                top->bound = RefineBoundLine(line, top->pattern->lines[0], bar, top->bounds, top->sums);
+                top->largest = RefineBoundLine(line, top->pattern->lines[0], bar, top->bounds, top->sums);
+                top->bound = top->largest.Largest();
                 top->refined = true;
                 continue;
             }
             // The average over one line is that line's own triple.
-            std::optional<Score> s = CompareLine(line, top->pattern->lines[0], bar, top->bounds);
+            std::optional<Score> s = CompareLine(line, top->pattern->lines[0], bar, top->bounds, top->largest);
             // A tie goes to the earlier pattern, as in a search in pattern order.
             if (s && (*s > best.score || (best.pattern && s->score() == bar && top->index < best.index)))
                 best = {*s, top->pattern->source, top->index};
