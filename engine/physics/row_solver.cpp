@@ -107,7 +107,8 @@ template <bool kUpperLimit>
 // Bullet's residual is the largest square of a row's residual, taken as a running btMax, which an
 // earlier NaN survives only until the next number. So the largest square is the same in any order
 // unless a row's square is NaN; then the sweep's squares are folded again in Bullet's order.
-// Each row's square lands at its index; a row left out of the sweep is marked negative.
+// Each row's square lands at its index; a row left out of the sweep is marked negative. Each
+// sweep takes the residual so far and returns it with its own rows' squares taken in.
 constexpr btScalar kNotSolved = -1;
 
 [[gnu::always_inline]] inline btScalar Note(btScalar residual, btScalar r, btScalar* squares, int index, bool& nan) {
@@ -117,58 +118,6 @@ constexpr btScalar kNotSolved = -1;
     return btMax(residual, square);
 }
 
-FF_ROW_SWEEP btScalar SweepJointRows(btSolverBody* bodies, btSolverConstraint* rows, const int* order,
-                                     int count, int iteration, btScalar residual, btScalar* squares, bool& nan) {
-    bool unordered = false;
-    for (int j = 0; j < count; ++j) {
-        int index = order[j];
-        btSolverConstraint& row = rows[index];
-        if (iteration < row.m_overrideNumSolverIterations) {
-            btScalar r = SolveRow<true>(bodies[row.m_solverBodyIdA], bodies[row.m_solverBodyIdB], row);
-            residual = Note(residual, r, squares, index, unordered);
-        } else {
-            squares[index] = kNotSolved;
-        }
-    }
-    nan = unordered;
-    return residual;
-}
-
-FF_ROW_SWEEP btScalar SweepContactRows(btSolverBody* bodies, const btSolverConstraint* rows, const int* order,
-                                       int count, btScalar residual, btScalar* squares, bool& nan) {
-    bool unordered = false;
-    for (int j = 0; j < count; ++j) {
-        int index = order[j];
-        const btSolverConstraint& row = rows[index];
-        btScalar r = SolveRow<false>(bodies[row.m_solverBodyIdA], bodies[row.m_solverBodyIdB], row);
-        residual = Note(residual, r, squares, index, unordered);
-    }
-    nan = unordered;
-    return residual;
-}
-
-// Each friction row is bounded by its contact's impulse of this sweep.
-FF_ROW_SWEEP btScalar SweepFrictionRows(btSolverBody* bodies, btSolverConstraint* rows, const int* order,
-                                        int count, const btSolverConstraint* contacts, btScalar residual,
-                                        btScalar* squares, bool& nan) {
-    bool unordered = false;
-    for (int j = 0; j < count; ++j) {
-        int index = order[j];
-        btSolverConstraint& row = rows[index];
-        btScalar total = contacts[row.m_frictionIndex].m_appliedImpulse;
-        if (total > btScalar(0)) {
-            row.m_lowerLimit = -(row.m_friction * total);
-            row.m_upperLimit = row.m_friction * total;
-            btScalar r = SolveRow<true>(bodies[row.m_solverBodyIdA], bodies[row.m_solverBodyIdB], row);
-            residual = Note(residual, r, squares, index, unordered);
-        } else {
-            squares[index] = kNotSolved;
-        }
-    }
-    nan = unordered;
-    return residual;
-}
-
 // Bullet's running btMax over the squares of the rows it solved, in its order.
 btScalar FoldInOrder(btScalar residual, const btScalar* squares, const int* order, int count) {
     for (int j = 0; j < count; ++j) {
@@ -176,6 +125,65 @@ btScalar FoldInOrder(btScalar residual, const btScalar* squares, const int* orde
         if (!(square < 0)) residual = btMax(residual, square);
     }
     return residual;
+}
+
+// The rows' schedule and Bullet's own order of them, and where their squares go.
+struct Sweep {
+    const int* schedule;
+    const int* bulletOrder;
+    int count;
+    btScalar* squares;
+};
+
+FF_ROW_SWEEP btScalar SweepJointRows(btSolverBody* bodies, btSolverConstraint* rows, Sweep sweep,
+                                     int iteration, btScalar residual) {
+    btScalar swept = residual;
+    bool nan = false;
+    for (int j = 0; j < sweep.count; ++j) {
+        int index = sweep.schedule[j];
+        btSolverConstraint& row = rows[index];
+        if (iteration < row.m_overrideNumSolverIterations) {
+            btScalar r = SolveRow<true>(bodies[row.m_solverBodyIdA], bodies[row.m_solverBodyIdB], row);
+            swept = Note(swept, r, sweep.squares, index, nan);
+        } else {
+            sweep.squares[index] = kNotSolved;
+        }
+    }
+    return nan ? FoldInOrder(residual, sweep.squares, sweep.bulletOrder, sweep.count) : swept;
+}
+
+FF_ROW_SWEEP btScalar SweepContactRows(btSolverBody* bodies, const btSolverConstraint* rows, Sweep sweep,
+                                       btScalar residual) {
+    btScalar swept = residual;
+    bool nan = false;
+    for (int j = 0; j < sweep.count; ++j) {
+        int index = sweep.schedule[j];
+        const btSolverConstraint& row = rows[index];
+        btScalar r = SolveRow<false>(bodies[row.m_solverBodyIdA], bodies[row.m_solverBodyIdB], row);
+        swept = Note(swept, r, sweep.squares, index, nan);
+    }
+    return nan ? FoldInOrder(residual, sweep.squares, sweep.bulletOrder, sweep.count) : swept;
+}
+
+// Each friction row is bounded by its contact's impulse of this sweep.
+FF_ROW_SWEEP btScalar SweepFrictionRows(btSolverBody* bodies, btSolverConstraint* rows, Sweep sweep,
+                                        const btSolverConstraint* contacts, btScalar residual) {
+    btScalar swept = residual;
+    bool nan = false;
+    for (int j = 0; j < sweep.count; ++j) {
+        int index = sweep.schedule[j];
+        btSolverConstraint& row = rows[index];
+        btScalar total = contacts[row.m_frictionIndex].m_appliedImpulse;
+        if (total > btScalar(0)) {
+            row.m_lowerLimit = -(row.m_friction * total);
+            row.m_upperLimit = row.m_friction * total;
+            btScalar r = SolveRow<true>(bodies[row.m_solverBodyIdA], bodies[row.m_solverBodyIdB], row);
+            swept = Note(swept, r, sweep.squares, index, nan);
+        } else {
+            sweep.squares[index] = kNotSolved;
+        }
+    }
+    return nan ? FoldInOrder(residual, sweep.squares, sweep.bulletOrder, sweep.count) : swept;
 }
 
 // The solver modes whose sweeps are left to Bullet.
@@ -375,11 +383,10 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
                                                                          numConstraints, info, debugDrawer);
     }
     btScalar* squares = squares_.data();
-    int joints = m_tmpSolverNonContactConstraintPool.size();
-    bool nan = false;
-    btScalar residual = SweepJointRows(First(m_tmpSolverBodyPool), First(m_tmpSolverNonContactConstraintPool),
-                                       jointSchedule_.data(), joints, iteration, 0, squares, nan);
-    if (nan) residual = FoldInOrder(0, squares, First(m_orderNonContactConstraintPool), joints);
+    Sweep joints{jointSchedule_.data(), First(m_orderNonContactConstraintPool),
+                 m_tmpSolverNonContactConstraintPool.size(), squares};
+    btScalar residual =
+        SweepJointRows(First(m_tmpSolverBodyPool), First(m_tmpSolverNonContactConstraintPool), joints, iteration, 0);
     if (iteration >= info.m_numIterations) return residual;
 
     // Bullet has each constraint solve itself here, which no constraint but its cone twist does,
@@ -395,17 +402,13 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
     // The calls above may have grown the body pool.
     btSolverBody* pool = First(m_tmpSolverBodyPool);
     btSolverConstraint* contacts = First(m_tmpSolverContactConstraintPool);
-    int contactCount = m_tmpSolverContactConstraintPool.size();
-    btScalar before = residual;
-    nan = false;
-    residual = SweepContactRows(pool, contacts, contactSchedule_.data(), contactCount, residual, squares, nan);
-    if (nan) residual = FoldInOrder(before, squares, First(m_orderTmpConstraintPool), contactCount);
-    int frictions = m_tmpSolverContactFrictionConstraintPool.size();
-    before = residual;
-    nan = false;
-    residual = SweepFrictionRows(pool, First(m_tmpSolverContactFrictionConstraintPool), frictionSchedule_.data(),
-                                 frictions, contacts, residual, squares, nan);
-    if (nan) residual = FoldInOrder(before, squares, First(m_orderFrictionConstraintPool), frictions);
+    Sweep contactSweep{contactSchedule_.data(), First(m_orderTmpConstraintPool),
+                       m_tmpSolverContactConstraintPool.size(), squares};
+    residual = SweepContactRows(pool, contacts, contactSweep, residual);
+    Sweep frictionSweep{frictionSchedule_.data(), First(m_orderFrictionConstraintPool),
+                        m_tmpSolverContactFrictionConstraintPool.size(), squares};
+    residual = SweepFrictionRows(pool, First(m_tmpSolverContactFrictionConstraintPool), frictionSweep, contacts,
+                                 residual);
     int rolling = m_tmpSolverContactRollingFrictionConstraintPool.size();
     for (int j = 0; j < rolling; ++j) {
         btSolverConstraint& row = m_tmpSolverContactRollingFrictionConstraintPool[j];
