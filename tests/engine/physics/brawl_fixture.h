@@ -2,21 +2,14 @@
 // hold a faster path of the world to Bullet's own results.
 #pragma once
 
-#include <cstring>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
 #include "tests/engine/physics/boxer_fixture.h"
+#include "tests/engine/physics/same_bits.h"
 
 namespace fftest {
-
-inline bool SameBits(const btVector3& a, const btVector3& b) {
-    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(float)) == 0;
-}
-inline bool SameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 // Two boxers, one flung into the other: joints at and away from their limits, contacts, friction,
 // the world's fixed body under the roots.

@@ -3,7 +3,6 @@
 // error the rotation vector's dot product with it.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -12,6 +11,8 @@
 
 #include "engine/physics/angular_drive_constraint.h"
 #include "engine/physics/bullet_math.h"
+#include "tests/engine/physics/same_bits.h"
+#include "tests/engine/physics/solver_rows.h"
 
 namespace fftest {
 namespace {
@@ -31,12 +32,7 @@ struct Row {
     float error, cfm, lower, upper;
 };
 
-bool SameBits(const btVector3& a, const btVector3& b) {
-    return std::memcmp(a.m_floats, b.m_floats, 12) == 0;
-}
-bool SameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+using fftest::SameBits;
 bool SameBits(const Row& a, const Row& b) {
     return SameBits(a.ownerAxis, b.ownerAxis) && SameBits(a.otherAxis, b.otherAxis) &&
            SameBits(a.error, b.error) && SameBits(a.cfm, b.cfm) && SameBits(a.lower, b.lower) &&
@@ -104,24 +100,12 @@ std::vector<Row> PlainRows(const btRigidBody& a, const btRigidBody& b, const Dri
 
 std::vector<Row> WrittenRows(const AngularDriveConstraint& drive, OwnerSide owner) {
     int count = drive.RowCount();
-    std::vector<btSolverConstraint> solver(size_t(std::max(count, 1)));
-    std::memset(static_cast<void*>(solver.data()), 0, solver.size() * sizeof(btSolverConstraint));
-    btTypedConstraint::btConstraintInfo2 info;
-    info.fps = kFps;
-    info.erp = 0.2f;
-    info.m_J1linearAxis = solver[0].m_contactNormal1;
-    info.m_J1angularAxis = solver[0].m_relpos1CrossNormal;
-    info.m_J2linearAxis = solver[0].m_contactNormal2;
-    info.m_J2angularAxis = solver[0].m_relpos2CrossNormal;
-    info.rowskip = sizeof(btSolverConstraint) / sizeof(btScalar);
-    info.m_constraintError = &solver[0].m_rhs;
-    info.cfm = &solver[0].m_cfm;
-    info.m_lowerLimit = &solver[0].m_lowerLimit;
-    info.m_upperLimit = &solver[0].m_upperLimit;
-    drive.WriteRows(&info, owner);
+    Rows solver(std::max(count, 1));
+    solver.info.fps = kFps;
+    drive.WriteRows(&solver.info, owner);
     std::vector<Row> rows;
     for (int r = 0; r < count; ++r) {
-        const btSolverConstraint& s = solver[size_t(r)];
+        const btSolverConstraint& s = solver.rows[size_t(r)];
         bool a = owner == OwnerSide::A;
         rows.push_back({a ? s.m_relpos1CrossNormal : s.m_relpos2CrossNormal,
                         a ? s.m_relpos2CrossNormal : s.m_relpos1CrossNormal, s.m_rhs, s.m_cfm, s.m_lowerLimit,

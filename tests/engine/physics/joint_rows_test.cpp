@@ -3,51 +3,19 @@
 // slider against its stops bring.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/joint_constraint.h"
 #include "tests/engine/physics/boxer_fixture.h"
+#include "tests/engine/physics/same_bits.h"
+#include "tests/engine/physics/solver_rows.h"
 
 namespace fftest {
 namespace {
 
 using engine::physics_detail::JointConstraint;
-
-struct Rows {
-    std::vector<btSolverConstraint> rows;
-    btTypedConstraint::btConstraintInfo2 info;
-
-    explicit Rows(int count) : rows(size_t(count)) {
-        std::memset(static_cast<void*>(rows.data()), 0, rows.size() * sizeof(btSolverConstraint));
-        for (btSolverConstraint& r : rows) {
-            r.m_lowerLimit = -SIMD_INFINITY;
-            r.m_upperLimit = SIMD_INFINITY;
-        }
-        info.fps = 100;
-        info.erp = 0.2f;
-        info.m_J1linearAxis = rows[0].m_contactNormal1;
-        info.m_J1angularAxis = rows[0].m_relpos1CrossNormal;
-        info.m_J2linearAxis = rows[0].m_contactNormal2;
-        info.m_J2angularAxis = rows[0].m_relpos2CrossNormal;
-        info.rowskip = sizeof(btSolverConstraint) / sizeof(btScalar);
-        info.m_constraintError = &rows[0].m_rhs;
-        info.cfm = &rows[0].m_cfm;
-        info.m_lowerLimit = &rows[0].m_lowerLimit;
-        info.m_upperLimit = &rows[0].m_upperLimit;
-        info.m_damping = 1;
-        info.m_numIterations = 10;
-    }
-};
-
-bool SameBits(const btVector3& a, const btVector3& b) {
-    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(float)) == 0;
-}
-bool SameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 // Every JointConstraint of the world: Bullet's rows against the joint's own.
 void ExpectBulletsRows(PhysicsWorld& world, int& compared) {
