@@ -1,6 +1,7 @@
 #include "engine/physics/row_solver.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/physics/float_lanes.h"
@@ -189,6 +190,43 @@ FF_ROW_SWEEP btScalar SweepFrictionRows(btSolverBody* bodies, btSolverConstraint
 // The solver modes whose sweeps are left to Bullet.
 constexpr int kBulletsOwnSweep = SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS;
 
+// The row layout of Bullet's single precision on 64-bit targets, which the fast clear below writes.
+constexpr bool kRowLayoutKnown =
+    sizeof(btSolverConstraint) == 160 && offsetof(btSolverConstraint, m_appliedPushImpulse) == 96 &&
+    offsetof(btSolverConstraint, m_rhs) == 112 && offsetof(btSolverConstraint, m_lowerLimit) == 120 &&
+    offsetof(btSolverConstraint, m_rhsPenetration) == 128 &&
+    offsetof(btSolverConstraint, m_overrideNumSolverIterations) == 144 &&
+    offsetof(btSolverConstraint, m_solverBodyIdB) == 156;
+
+// Bullet's fresh joint row: every byte zero but the open limits, the bodies and the iterations.
+// Written as ten 16-byte stores where the layout is known: a memset of the row compiles to a
+// string store, whose start-up cost was most of the set-up's own time.
+void ClearRow(btSolverConstraint& row, int bodyA, int bodyB, int iterations) {
+    if constexpr (kRowLayoutKnown) {
+        typedef int IntLanes __attribute__((vector_size(16)));
+        auto* bytes = reinterpret_cast<unsigned char*>(&row);
+        auto put = [bytes](int offset, const auto& lanes) { std::memcpy(bytes + offset, &lanes, 16); };
+        const Lanes zero = {0, 0, 0, 0};
+        put(0, zero);  // the six vectors
+        put(16, zero);
+        put(32, zero);
+        put(48, zero);
+        put(64, zero);
+        put(80, zero);
+        put(96, zero);                                         // impulses, friction, effective mass
+        put(112, Lanes{0, 0, -SIMD_INFINITY, SIMD_INFINITY});  // rhs, cfm, lower, upper
+        put(128, zero);                                        // penetration, padding, original constraint
+        put(144, IntLanes{iterations, 0, bodyA, bodyB});       // iterations, friction index, bodies
+    } else {
+        std::memset(static_cast<void*>(&row), 0, sizeof(btSolverConstraint));
+        row.m_lowerLimit = -SIMD_INFINITY;
+        row.m_upperLimit = SIMD_INFINITY;
+        row.m_solverBodyIdA = bodyA;
+        row.m_solverBodyIdB = bodyB;
+        row.m_overrideNumSolverIterations = iterations;
+    }
+}
+
 template <class T>
 T* First(btAlignedObjectArray<T>& array) {
     return array.size() ? &array[0] : nullptr;
@@ -254,17 +292,7 @@ void RowSolver::ConvertJoint(btSolverConstraint* rows, btTypedConstraint& constr
                          ? constraint.getOverrideNumSolverIterations()
                          : info.m_numIterations;
     if (iterations > m_maxOverrideNumSolverIterations) m_maxOverrideNumSolverIterations = iterations;
-    for (int j = 0; j < rowCount; ++j) {
-        btSolverConstraint& row = rows[j];
-        std::memset(static_cast<void*>(&row), 0, sizeof(btSolverConstraint));
-        row.m_lowerLimit = -SIMD_INFINITY;
-        row.m_upperLimit = SIMD_INFINITY;
-        row.m_appliedImpulse = 0.f;
-        row.m_appliedPushImpulse = 0.f;
-        row.m_solverBodyIdA = bodyA;
-        row.m_solverBodyIdB = bodyB;
-        row.m_overrideNumSolverIterations = iterations;
-    }
+    for (int j = 0; j < rowCount; ++j) ClearRow(rows[j], bodyA, bodyB, iterations);
 
     btTypedConstraint::btConstraintInfo2 info2;
     info2.fps = 1.f / info.m_timeStep;
