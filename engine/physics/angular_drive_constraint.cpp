@@ -1,5 +1,7 @@
 #include "engine/physics/angular_drive_constraint.h"
 
+#include <cstring>
+
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include "engine/physics/bullet_math.h"
@@ -12,6 +14,13 @@ namespace {
 
 // Bullet has no type for a user constraint; nothing of ours switches on it.
 constexpr btTypedConstraintType kDriveType = MAX_CONSTRAINT_TYPE;
+
+// What btTransform::getRotation gives for a transform with this basis.
+btQuaternion RotationOf(const btMatrix3x3& basis) {
+    btQuaternion q;
+    basis.getRotation(q);
+    return q;
+}
 
 // The joint's three axes, lane i holding axis i's component.
 struct DriveAxes {
@@ -41,30 +50,71 @@ Lanes AlongEach(const btMatrix3x3& m, const DriveAxes& a) {
 
 }  // namespace
 
-AngularDriveConstraint::AngularDriveConstraint(btRigidBody& a, btRigidBody& b)
-    : btTypedConstraint(kDriveType, a, b) {}
-
-btVector3 AngularDriveConstraint::ErrorVector() const {
-    return ErrorVector(m_rbA.getCenterOfMassTransform().getRotation());
+btQuaternion BodyRotations::Of(const btRigidBody& body) {
+    const btMatrix3x3& basis = body.getCenterOfMassTransform().getBasis();
+    int index = body.getUserIndex();
+    if (index < 0) return RotationOf(basis);
+    if (size_t(index) >= kept_.size()) {
+        // A fresh place holds the identity and the quaternion made of it, so it never needs a flag.
+        btMatrix3x3 identity = btMatrix3x3::getIdentity();
+        kept_.resize(size_t(index) + 1, Kept{identity, RotationOf(identity)});
+    }
+    Kept& kept = kept_[size_t(index)];
+    if (std::memcmp(&kept.basis, &basis, sizeof basis) != 0) {
+        kept.basis = basis;
+        kept.rotation = RotationOf(basis);
+    }
+    return kept.rotation;
 }
 
-btVector3 AngularDriveConstraint::ErrorVector(const btQuaternion& qa) const {
-    btQuaternion qb = m_rbB.getCenterOfMassTransform().getRotation();
+AngularDriveConstraint::AngularDriveConstraint(btRigidBody& a, btRigidBody& b)
+    : btTypedConstraint(kDriveType, a, b) {
+    CountRows();
+}
+
+void AngularDriveConstraint::SetDrives(const JointDrive& x, const JointDrive& yz) {
+    driveX_ = x;
+    driveYZ_ = yz;
+    preparedFor_ = -1;
+    CountRows();
+}
+
+void AngularDriveConstraint::SetAxisDriven(int axis, bool driven) {
+    driven_[axis] = driven;
+    CountRows();
+}
+
+void AngularDriveConstraint::CountRows() {
+    rowCount_ = 0;
+    for (int i = 0; i < 3; ++i) {
+        const JointDrive& d = DriveOf(i);
+        drivenAxis_[i] = driven_[i] && (d.positionSpring > 0 || d.positionDamper > 0);
+        rowCount_ += drivenAxis_[i] ? 1 : 0;
+    }
+}
+
+btQuaternion AngularDriveConstraint::RotationOf(const btRigidBody& body) const {
+    return rotations_ ? rotations_->Of(body) : body.getCenterOfMassTransform().getRotation();
+}
+
+const PreparedDrive* AngularDriveConstraint::PreparedFor(btScalar h) const {
+    if (std::memcmp(&h, &preparedFor_, sizeof h) != 0) {
+        prepared_[0] = PrepareDrive(driveX_, float(h));
+        prepared_[1] = PrepareDrive(driveYZ_, float(h));
+        preparedFor_ = h;
+    }
+    return prepared_;
+}
+
+btVector3 AngularDriveConstraint::ErrorVector() const {
+    return ErrorVector(m_rbA.getCenterOfMassTransform().getRotation(), m_rbB.getCenterOfMassTransform().getRotation());
+}
+
+btVector3 AngularDriveConstraint::ErrorVector(const btQuaternion& qa, const btQuaternion& qb) const {
     return RotationVector((qb * target_) * qa.inverse());
 }
 
 btScalar AngularDriveConstraint::ErrorAngle() const { return ErrorVector().length(); }
-
-bool AngularDriveConstraint::Driven(int axis) const {
-    const JointDrive& d = DriveOf(axis);
-    return driven_[axis] && (d.positionSpring > 0 || d.positionDamper > 0);
-}
-
-int AngularDriveConstraint::RowCount() const {
-    int rows = 0;
-    for (int i = 0; i < 3; ++i) rows += Driven(i) ? 1 : 0;
-    return rows;
-}
 
 void AngularDriveConstraint::getInfo1(btConstraintInfo1* info) {
     info->m_numConstraintRows = RowCount();
@@ -75,18 +125,19 @@ void AngularDriveConstraint::getInfo2(btConstraintInfo2* info) { WriteRows(info,
 
 void AngularDriveConstraint::WriteRows(btConstraintInfo2* info, OwnerSide owner) const {
     btScalar h = 1 / info->fps;
-    btQuaternion qa = m_rbA.getCenterOfMassTransform().getRotation();
-    btVector3 error = ErrorVector(qa);
+    btQuaternion qa = RotationOf(m_rbA);
+    btVector3 error = ErrorVector(qa, RotationOf(m_rbB));
     DriveAxes axes = AxesOf(qa * frameInA_);
     // Each axis's effective inertia 1 / (aᵀ I_A⁻¹ a + aᵀ I_B⁻¹ a) and error along it.
     Lanes inverse =
         AlongEach(m_rbA.getInvInertiaTensorWorld(), axes) + AlongEach(m_rbB.getInvInertiaTensorWorld(), axes);
     Lanes along = (axes.x * Splat(error.x()) + axes.y * Splat(error.y())) + axes.z * Splat(error.z());
+    const PreparedDrive* prepared = PreparedFor(h);
     int row = 0;
     for (int i = 0; i < 3; ++i) {
-        if (!Driven(i)) continue;
+        if (!drivenAxis_[i]) continue;
         btScalar inertia = inverse[i] > btScalar(1e-12) ? 1 / inverse[i] : 0;
-        DriveRow mapped = MapDrive(DriveOf(i), float(inertia), float(h));
+        DriveRow mapped = MapDrive(prepared[i == 0 ? 0 : 1], float(inertia));
         WriteRow(info, row++, axes[i], mapped, along[i], inertia, owner);
     }
 }

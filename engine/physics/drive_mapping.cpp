@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+// Built with -ffp-contract=off (CMakeLists.txt): a prepared drive maps as the plain one on every
+// target, and as on the desktop.
+
 namespace engine {
 namespace {
 
@@ -16,24 +19,39 @@ float MaxImpulse(float maximumForce, float h) {
 
 }  // namespace
 
-DriveRow MapDrive(const JointDrive& drive, float inertia, float h, const DriveMappingTuning& tuning) {
+PreparedDrive PrepareDrive(const JointDrive& drive, float h, const DriveMappingTuning& tuning) {
+    PreparedDrive p;
+    p.spring = Sanitized(drive.positionSpring);
+    p.damper = Sanitized(drive.positionDamper);
+    if (!(h > 0) || (p.spring == 0 && p.damper == 0)) return p;
+    p.maxImpulse = MaxImpulse(drive.maximumForce, h);
+    p.acts = p.maxImpulse != 0;
+    p.h = h;
+    p.hk = h * p.spring;
+    p.twiceRatio = 2.0f * tuning.addedDampingRatio;
+    p.maxImplicitCfm = tuning.maxImplicitCfm;
+    return p;
+}
+
+DriveRow MapDrive(const PreparedDrive& drive, float inertia) {
     DriveRow row;
-    float k = Sanitized(drive.positionSpring);
-    float damper = Sanitized(drive.positionDamper);
-    if (!(inertia > 0) || !(h > 0) || (k == 0 && damper == 0)) return row;
-    row.maxImpulse = MaxImpulse(drive.maximumForce, h);
-    if (row.maxImpulse == 0) return row;
+    if (!(inertia > 0) || !drive.acts) return row;
+    row.maxImpulse = drive.maxImpulse;
 
     // Spring-damper as a soft constraint: erp = hk / (hk + c), cfm = 1 / (h (hk + c)) in
     // absolute terms; Bullet's joint rows take cfm relative to the row's effective mass.
-    float c = damper + 2.0f * tuning.addedDampingRatio * std::sqrt(k * inertia);
-    float a = h * (h * k + c) / inertia;  // = ωh (ωh + 2ζ)
-    row.stiffness = k;
+    float c = drive.damper + drive.twiceRatio * std::sqrt(drive.spring * inertia);
+    float a = drive.h * (drive.hk + c) / inertia;  // = ωh (ωh + 2ζ)
+    row.stiffness = drive.spring;
     row.damping = c;
-    row.erp = (h * k) / (h * k + c);
+    row.erp = drive.hk / (drive.hk + c);
     row.cfm = 1.0f / a;
-    row.kind = row.cfm <= tuning.maxImplicitCfm ? DriveRow::Kind::Implicit : DriveRow::Kind::Impulse;
+    row.kind = row.cfm <= drive.maxImplicitCfm ? DriveRow::Kind::Implicit : DriveRow::Kind::Impulse;
     return row;
+}
+
+DriveRow MapDrive(const JointDrive& drive, float inertia, float h, const DriveMappingTuning& tuning) {
+    return MapDrive(PrepareDrive(drive, h, tuning), inertia);
 }
 
 float DriveImpulse(const DriveRow& row, float inertia, float h, float error, float velocity) {

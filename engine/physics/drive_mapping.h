@@ -34,6 +34,21 @@ struct DriveMappingTuning {
 // step of h seconds. A non-positive inertia or step gives no row.
 DriveRow MapDrive(const JointDrive& drive, float inertia, float h, const DriveMappingTuning& tuning = {});
 
+// The part of MapDrive that depends on the drive and the step only, for a row whose inertia
+// changes every step while its drive does not: MapDrive(PrepareDrive(d, h), I) is MapDrive(d, I, h)
+// bit for bit.
+struct PreparedDrive {
+    bool acts = false;  // a spring or damper, a positive step and a non-zero force cap
+    float h = 0;
+    float spring = 0, damper = 0;
+    float hk = 0;            // h · spring
+    float twiceRatio = 0;    // 2 ζ
+    float maxImpulse = 0;
+    float maxImplicitCfm = 0;
+};
+PreparedDrive PrepareDrive(const JointDrive& drive, float h, const DriveMappingTuning& tuning = {});
+DriveRow MapDrive(const PreparedDrive& drive, float inertia);
+
 // The impulse an Impulse row applies in one step, given the error (rad) and relative velocity
 // (rad/s) about the row's axis: h (k e - c v), within the force cap. Explicit, so its stiffness
 // is exactly k whatever else loads the joint; stable because such rows have ωh(ωh + 2ζ) < 2.

@@ -1,6 +1,7 @@
 #include "engine/physics/drive_mapping.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,54 @@ TEST(DriveMappingTest, EveryDesignStrengthMapsToAConvergentRowOnEveryPartSize) {
             }
             EXPECT_GT(row.erp, 0.0f);
             EXPECT_LE(row.erp, 1.0f);
+        }
+    }
+}
+
+// The mapping written out in one piece, as the drive mapped every row before its per-drive terms
+// were prepared once: a prepared drive must give these rows bit for bit.
+DriveRow PlainMapping(const JointDrive& drive, float inertia, float h) {
+    auto sanitized = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
+    DriveRow row;
+    float k = sanitized(drive.positionSpring);
+    float damper = sanitized(drive.positionDamper);
+    if (!(inertia > 0) || !(h > 0) || (k == 0 && damper == 0)) return row;
+    float f = drive.maximumForce;
+    row.maxImpulse = std::isnan(f) || f < 0 ? 0.0f : std::isinf(f) ? f : f * h;
+    if (row.maxImpulse == 0) return row;
+    float c = damper + 2.0f * 1.0f * std::sqrt(k * inertia);
+    float a = h * (h * k + c) / inertia;
+    row.stiffness = k;
+    row.damping = c;
+    row.erp = (h * k) / (h * k + c);
+    row.cfm = 1.0f / a;
+    row.kind = row.cfm <= 0.5f ? DriveRow::Kind::Implicit : DriveRow::Kind::Impulse;
+    return row;
+}
+
+bool SameBits(const DriveRow& a, const DriveRow& b) {
+    auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    return a.kind == b.kind && same(a.erp, b.erp) && same(a.cfm, b.cfm) && same(a.stiffness, b.stiffness) &&
+           same(a.damping, b.damping) && same(a.maxImpulse, b.maxImpulse);
+}
+
+TEST(DriveMappingTest, APreparedDriveMapsEveryRowAsThePlainMapping) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    const JointDrive drives[] = {{5000, 0, inf}, {1500, 0, inf},  {500, 0, inf}, {2000, 5, 40},  {25, 0, inf},
+                                 {25, 0, 10},    {0, 12, inf},    {0, 0, inf},   {500, 0, 0},    {-500, 3, inf},
+                                 {nan, 0, inf},  {500, 0, nan},   {inf, 0, inf}, {500, inf, inf}, {7.3f, 0.9f, 1e-30f}};
+    const float inertias[] = {0.0021f, 0.0103f, 0.146f, 0.19f, 1.5f, 5.0f, 0, -1, nan, 1e-13f};
+    const float steps[] = {0.01f, 0.02f, 1.0f / 120, 0, -0.01f};
+    for (const JointDrive& d : drives) {
+        for (float h : steps) {
+            PreparedDrive prepared = PrepareDrive(d, h);
+            for (float inertia : inertias) {
+                DriveRow plain = PlainMapping(d, inertia, h);
+                EXPECT_TRUE(SameBits(MapDrive(prepared, inertia), plain))
+                    << "spring " << d.positionSpring << ", damper " << d.positionDamper << ", cap " << d.maximumForce
+                    << ", inertia " << inertia << ", h " << h;
+                EXPECT_TRUE(SameBits(MapDrive(d, inertia, h), plain));
+            }
         }
     }
 }

@@ -1,10 +1,13 @@
 // The drive's rows must be, bit for bit, what the plain scalar forms give: each axis Bullet's
 // quatRotate of the joint frame, its effective inertia a.dot(I⁻¹ a) summed over both bodies, its
-// error the rotation vector's dot product with it.
+// error the rotation vector's dot product with it; also after its bodies, drives or substep
+// changed since the rotations and terms it keeps were made.
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -61,12 +64,12 @@ void PrintTo(const DriveCase& c, std::ostream* os) {
 }
 
 // The rows as the drive wrote them before its axes went into lanes.
-std::vector<Row> PlainRows(const btRigidBody& a, const btRigidBody& b, const DriveCase& c) {
+std::vector<Row> PlainRows(const btRigidBody& a, const btRigidBody& b, const DriveCase& c, float fps = kFps) {
     btQuaternion qa = a.getCenterOfMassTransform().getRotation();
     btQuaternion qb = b.getCenterOfMassTransform().getRotation();
     btVector3 error = RotationVector((qb * c.target.normalized()) * qa.inverse());
     btQuaternion frame = qa * c.frame.normalized();
-    float h = 1 / kFps;
+    float h = 1 / fps;
     std::vector<Row> rows;
     for (int i = 0; i < 3; ++i) {
         const JointDrive& d = i == 0 ? c.x : c.yz;
@@ -81,14 +84,14 @@ std::vector<Row> PlainRows(const btRigidBody& a, const btRigidBody& b, const Dri
         btScalar along = error.dot(axis);
         Row r{axis, -axis, 0, 0, 0, 0};
         if (m.kind == DriveRow::Kind::Implicit) {
-            r.error = kFps * m.erp * along;
+            r.error = fps * m.erp * along;
             r.cfm = m.cfm;
             r.lower = -m.maxImpulse;
             r.upper = m.maxImpulse;
         } else {
             btScalar velocity = axis.dot(a.getAngularVelocity() - b.getAngularVelocity());
             btScalar impulse =
-                engine::DriveImpulse(m, float(inertia), 1 / float(kFps), float(along), float(velocity));
+                engine::DriveImpulse(m, float(inertia), 1 / float(fps), float(along), float(velocity));
             r.error = impulse < 0 ? -SIMD_INFINITY : SIMD_INFINITY;
             r.lower = impulse < 0 ? impulse : 0;
             r.upper = impulse < 0 ? 0 : impulse;
@@ -98,10 +101,10 @@ std::vector<Row> PlainRows(const btRigidBody& a, const btRigidBody& b, const Dri
     return rows;
 }
 
-std::vector<Row> WrittenRows(const AngularDriveConstraint& drive, OwnerSide owner) {
+std::vector<Row> WrittenRows(const AngularDriveConstraint& drive, OwnerSide owner, float fps = kFps) {
     int count = drive.RowCount();
     Rows solver(std::max(count, 1));
-    solver.info.fps = kFps;
+    solver.info.fps = fps;
     drive.WriteRows(&solver.info, owner);
     std::vector<Row> rows;
     for (int r = 0; r < count; ++r) {
@@ -140,6 +143,7 @@ btRigidBody& Rigid(Body& b) {
 // clang-format off
 const BodyCase kForearm{0.9f, {0.05f, 0.14f, 0.05f}, {0.3f, -0.8f, 0.5f}, 1.1f, {2.5f, -0.7f, 4.1f}};
 const BodyCase kTorso{18, {0.2f, 0.3f, 0.12f}, {-0.2f, 0.4f, 0.9f}, -2.6f, {-0.3f, 1.2f, 0.05f}};
+const BodyCase kUpperArm{1.6f, {0.06f, 0.18f, 0.06f}, {0.7f, 0.1f, -0.3f}, 0.6f, {-1.1f, 0.3f, 2.2f}};
 const BodyCase kUpright{4, {0.1f, 0.1f, 0.1f}, {0, 1, 0}, 0, {0, 0, 0}};
 const BodyCase kWorld{0, {}, {1, 0, 0}, 0, {}};
 const JointDrive kStiff{500, 0, kInf}, kLimp{25, 0, kInf}, kCapped{2000, 5, 40}, kDamperOnly{0, 12, kInf}, kOff{0, 0, kInf};
@@ -180,6 +184,99 @@ TEST_P(DriveRowsTest, RowsAreThePlainScalarForms) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, DriveRowsTest, testing::ValuesIn(kCases));
+
+// A forearm driven against its upper arm, the upper arm against the torso: two drives that share
+// the upper arm's rotation, and keep it and their drives' terms from one substep to the next.
+struct Arm {
+    Body forearm = MakeBody(kForearm), upper = MakeBody(kUpperArm), torso = MakeBody(kTorso);
+    DriveCase lower{"lower", kForearm, kUpperArm, kTilt, kFrame, kStiff, kLimp, {true, true, true}, OwnerSide::B};
+    DriveCase shoulder{"shoulder", kUpperArm, kTorso, kHalfTurn, kTilt, kCapped, kStiff, {true, true, true}, OwnerSide::A};
+    engine::physics_detail::BodyRotations rotations;
+    AngularDriveConstraint lowerDrive{*forearm.rb, *upper.rb}, shoulderDrive{*upper.rb, *torso.rb};
+    float fps = kFps;
+
+    Arm() {
+        forearm.rb->setUserIndex(0);
+        upper.rb->setUserIndex(1);
+        torso.rb->setUserIndex(2);
+        for (auto [drive, c] : {std::pair{&lowerDrive, &lower}, std::pair{&shoulderDrive, &shoulder}}) {
+            drive->ShareRotations(&rotations);
+            Apply(*drive, *c);
+        }
+    }
+    static void Apply(AngularDriveConstraint& drive, const DriveCase& c) {
+        drive.SetTargetRelative(c.target);
+        drive.SetJointFrame(c.frame);
+        drive.SetDrives(c.x, c.yz);
+        for (int i = 0; i < 3; ++i) drive.SetAxisDriven(i, c.driven[i]);
+    }
+    static void Turn(Body& body, btVector3 axis, float angle) {
+        btTransform t = body.rb->getCenterOfMassTransform();
+        t.setBasis(btMatrix3x3(btQuaternion(axis.normalized(), angle)) * t.getBasis());
+        body.rb->setCenterOfMassTransform(t);
+        body.rb->updateInertiaTensor();
+    }
+    void ExpectPlainRows(const char* when) {
+        for (auto [drive, c, a, b] : {std::tuple{&lowerDrive, &lower, &forearm, &upper},
+                                      std::tuple{&shoulderDrive, &shoulder, &upper, &torso}}) {
+            std::vector<Row> written = WrittenRows(*drive, c->owner, fps), plain = PlainRows(*a->rb, *b->rb, *c, fps);
+            ASSERT_EQ(written.size(), plain.size()) << c->name << ", " << when;
+            for (size_t r = 0; r < plain.size(); ++r)
+                EXPECT_TRUE(SameBits(written[r], plain[r]))
+                    << c->name << ", " << when << ", row " << r << ": error " << written[r].error << " against "
+                    << plain[r].error;
+        }
+    }
+};
+
+struct NextSubstep {
+    const char* name;
+    void (*change)(Arm&);
+};
+
+void PrintTo(const NextSubstep& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// clang-format off
+const NextSubstep kNextSubsteps[] = {
+    {"nothing changed", [](Arm&) {}},
+    {"the shared upper arm turned", [](Arm& arm) { Arm::Turn(arm.upper, {0.2f, 1, -0.4f}, 0.03f); }},
+    // Its matrix's first row stays the same bits: the whole matrix must tell the rotations apart.
+    {"the forearm turned about the world's x axis", [](Arm& arm) { Arm::Turn(arm.forearm, {1, 0, 0}, 0.02f); }},
+    {"the torso moved without turning", [](Arm& arm) {
+        btTransform t = arm.torso.rb->getCenterOfMassTransform();
+        t.getOrigin() += btVector3(0.4f, -0.1f, 2);
+        arm.torso.rb->setCenterOfMassTransform(t);
+    }},
+    {"the torso took the forearm's index", [](Arm& arm) { arm.torso.rb->setUserIndex(0); }},
+    {"a new target", [](Arm& arm) {
+        arm.lower.target = btQuaternion(-0.3f, 0.2f, 0.5f, 0.8f);
+        arm.lowerDrive.SetTargetRelative(arm.lower.target);
+    }},
+    {"new drives", [](Arm& arm) {
+        arm.lower.x = kLimp;
+        arm.lower.yz = kCapped;
+        arm.lowerDrive.SetDrives(arm.lower.x, arm.lower.yz);
+    }},
+    {"an axis let go", [](Arm& arm) {
+        arm.shoulder.driven[1] = false;
+        arm.shoulderDrive.SetAxisDriven(1, false);
+    }},
+    {"a shorter substep", [](Arm& arm) { arm.fps = 120; }},
+};
+// clang-format on
+
+class DriveRowsNextSubstepTest : public testing::TestWithParam<NextSubstep> {};
+
+TEST_P(DriveRowsNextSubstepTest, KeptRotationsAndTermsGiveThePlainRows) {
+    Arm arm;
+    arm.ExpectPlainRows("first substep");
+    GetParam().change(arm);
+    arm.ExpectPlainRows("next substep");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, DriveRowsNextSubstepTest, testing::ValuesIn(kNextSubsteps));
 
 }  // namespace
 }  // namespace fftest
