@@ -71,7 +71,7 @@ void JointConstraint::CalculateTransforms() {
         inverseA * (m_calculatedTransformB.getOrigin() - m_calculatedTransformA.getOrigin());
     for (int i = 0; i < 3; ++i) {
         m_linearLimits.m_currentLinearDiff[i] = m_calculatedLinearDiff[i];
-        m_linearLimits.testLimitValue(i, m_calculatedLinearDiff[i]);
+        TestLinearLimit(i);
     }
     CalculateAngles(inverseA);
 
@@ -127,6 +127,24 @@ void JointConstraint::TestAngularLimit(int axis) {
         m.m_currentLimitError = angle - m.m_loLimit;
         m.m_currentLimitErrorHi = angle - m.m_hiLimit;
         m.m_currentLimit = 4;
+    }
+}
+
+// Bullet's testLimitValue of its linear limits, inline (Bullet's is a call into its library).
+void JointConstraint::TestLinearLimit(int axis) {
+    btTranslationalLimitMotor2& m = m_linearLimits;
+    btScalar value = m_calculatedLinearDiff[axis];
+    btScalar lo = m.m_lowerLimit[axis], hi = m.m_upperLimit[axis];
+    if (lo > hi) {
+        m.m_currentLimitError[axis] = btScalar(0.f);
+        m.m_currentLimit[axis] = 0;
+    } else if (lo == hi) {
+        m.m_currentLimitError[axis] = value - lo;
+        m.m_currentLimit[axis] = 3;
+    } else {
+        m.m_currentLimitError[axis] = value - lo;
+        m.m_currentLimitErrorHi[axis] = value - hi;
+        m.m_currentLimit[axis] = 4;
     }
 }
 

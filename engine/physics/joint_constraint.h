@@ -45,6 +45,7 @@ private:
     void CalculateTransforms();
     void CalculateAngles(const btMatrix3x3& inverseA);
     void TestAngularLimit(int axis);
+    void TestLinearLimit(int axis);
     void WriteLimitRows(btConstraintInfo2* info);
     int WriteBulletAngularRows(btConstraintInfo2* info, int row);
     void WriteBulletLinearRows(btConstraintInfo2* info, int row);
