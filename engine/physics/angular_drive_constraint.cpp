@@ -15,13 +15,6 @@ namespace {
 // Bullet has no type for a user constraint; nothing of ours switches on it.
 constexpr btTypedConstraintType kDriveType = MAX_CONSTRAINT_TYPE;
 
-// What btTransform::getRotation gives for a transform with this basis.
-btQuaternion RotationOf(const btMatrix3x3& basis) {
-    btQuaternion q;
-    basis.getRotation(q);
-    return q;
-}
-
 // The joint's three axes, lane i holding axis i's component.
 struct DriveAxes {
     Lanes x, y, z;
@@ -50,23 +43,6 @@ Lanes AlongEach(const btMatrix3x3& m, const DriveAxes& a) {
 
 }  // namespace
 
-btQuaternion BodyRotations::Of(const btRigidBody& body) {
-    const btMatrix3x3& basis = body.getCenterOfMassTransform().getBasis();
-    int index = body.getUserIndex();
-    if (index < 0) return RotationOf(basis);
-    if (size_t(index) >= kept_.size()) {
-        // A fresh place holds the identity and the quaternion made of it, so it never needs a flag.
-        btMatrix3x3 identity = btMatrix3x3::getIdentity();
-        kept_.resize(size_t(index) + 1, Kept{identity, RotationOf(identity)});
-    }
-    Kept& kept = kept_[size_t(index)];
-    if (std::memcmp(&kept.basis, &basis, sizeof basis) != 0) {
-        kept.basis = basis;
-        kept.rotation = RotationOf(basis);
-    }
-    return kept.rotation;
-}
-
 AngularDriveConstraint::AngularDriveConstraint(btRigidBody& a, btRigidBody& b)
     : btTypedConstraint(kDriveType, a, b) {
     CountRows();
@@ -93,10 +69,6 @@ void AngularDriveConstraint::CountRows() {
     }
 }
 
-btQuaternion AngularDriveConstraint::RotationOf(const btRigidBody& body) const {
-    return rotations_ ? rotations_->Of(body) : body.getCenterOfMassTransform().getRotation();
-}
-
 const PreparedDrive* AngularDriveConstraint::PreparedFor(btScalar h) const {
     if (std::memcmp(&h, &preparedFor_, sizeof h) != 0) {
         prepared_[0] = PrepareDrive(driveX_, float(h));
@@ -107,10 +79,11 @@ const PreparedDrive* AngularDriveConstraint::PreparedFor(btScalar h) const {
 }
 
 btVector3 AngularDriveConstraint::ErrorVector() const {
-    return ErrorVector(m_rbA.getCenterOfMassTransform().getRotation(), m_rbB.getCenterOfMassTransform().getRotation());
+    return ErrorVector(m_rbA.getCenterOfMassTransform().getRotation());
 }
 
-btVector3 AngularDriveConstraint::ErrorVector(const btQuaternion& qa, const btQuaternion& qb) const {
+btVector3 AngularDriveConstraint::ErrorVector(const btQuaternion& qa) const {
+    btQuaternion qb = m_rbB.getCenterOfMassTransform().getRotation();
     return RotationVector((qb * target_) * qa.inverse());
 }
 
@@ -125,8 +98,8 @@ void AngularDriveConstraint::getInfo2(btConstraintInfo2* info) { WriteRows(info,
 
 void AngularDriveConstraint::WriteRows(btConstraintInfo2* info, OwnerSide owner) const {
     btScalar h = 1 / info->fps;
-    btQuaternion qa = RotationOf(m_rbA);
-    btVector3 error = ErrorVector(qa, RotationOf(m_rbB));
+    btQuaternion qa = m_rbA.getCenterOfMassTransform().getRotation();
+    btVector3 error = ErrorVector(qa);
     DriveAxes axes = AxesOf(qa * frameInA_);
     // Each axis's effective inertia 1 / (aᵀ I_A⁻¹ a + aᵀ I_B⁻¹ a) and error along it.
     Lanes inverse =

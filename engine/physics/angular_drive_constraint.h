@@ -4,31 +4,11 @@
 // Owned by the physics world; solver thread = main thread.
 #pragma once
 
-#include <vector>
-
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
 
 #include "engine/physics/drive_mapping.h"
 
 namespace engine::physics_detail {
-
-// Each body's rotation as the quaternion Bullet's getRotation makes of its matrix, shared by the
-// drives on that body: a limb's drive and those of the limbs it carries all read it in each
-// substep. A quaternion is kept with the matrix it came from and given again only while the
-// body's matrix has the very same bits, since it depends on those nine numbers alone; a body that
-// moved or turned gets a new one. Bodies are told apart by their user index (the world's body
-// index); one without (the fixed body) is converted every time. Owned by the physics world.
-class BodyRotations {
-public:
-    btQuaternion Of(const btRigidBody& body);
-
-private:
-    struct Kept {
-        btMatrix3x3 basis;
-        btQuaternion rotation;
-    };
-    std::vector<Kept> kept_;
-};
 
 ATTRIBUTE_ALIGNED16(class) AngularDriveConstraint : public btTypedConstraint {
 public:
@@ -42,8 +22,6 @@ public:
     // The joint's axes in A's centre-of-mass frame: x is driven by the x drive, y and z by yz.
     void SetJointFrame(const btQuaternion& frameInA) { frameInA_ = frameInA.normalized(); }
     void SetDrives(const JointDrive& x, const JointDrive& yz);
-    // Where the drive takes its bodies' rotations from; null converts them itself.
-    void ShareRotations(BodyRotations* rotations) { rotations_ = rotations; }
     // What the game last set, read back by the benchmark that replays a battle's steps.
     const btQuaternion& TargetRelative() const { return target_; }
     const JointDrive& DriveX() const { return driveX_; }
@@ -68,9 +46,8 @@ public:
 private:
     const JointDrive& DriveOf(int axis) const { return axis == 0 ? driveX_ : driveYZ_; }
     btVector3 ErrorVector() const;  // world rotation vector from A's rotation to the target
-    btVector3 ErrorVector(const btQuaternion& rotationA, const btQuaternion& rotationB) const;
+    btVector3 ErrorVector(const btQuaternion& rotationA) const;
     void CountRows();
-    btQuaternion RotationOf(const btRigidBody& body) const;
     // The x and yz drives' terms for a substep of h, prepared again when h or a drive changes.
     const PreparedDrive* PreparedFor(btScalar h) const;
     void WriteRow(btConstraintInfo2* info, int row, const btVector3& axis, const DriveRow& drive, btScalar error,
@@ -82,7 +59,6 @@ private:
     bool driven_[3] = {true, true, true};
     bool drivenAxis_[3] = {false, false, false};  // driven_ and a spring or damper on the axis
     int rowCount_ = 0;
-    BodyRotations* rotations_ = nullptr;
     mutable PreparedDrive prepared_[2];  // x, yz
     mutable btScalar preparedFor_ = -1;  // the substep they were prepared for; none is negative
 };

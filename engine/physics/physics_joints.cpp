@@ -114,7 +114,6 @@ void PhysicsWorld::Impl::BuildJointConstraints(uint32_t index) {
         JointMotion ang[] = {d.angularXMotion, d.angularYMotion, d.angularZMotion};
         if (std::any_of(std::begin(ang), std::end(ang), [](JointMotion m) { return m != JointMotion::Locked; })) {
             j.drive = std::make_unique<AngularDriveConstraint>(owner, other);
-            j.drive->ShareRotations(&rotations);
             for (int i = 0; i < 3; ++i) j.drive->SetAxisDriven(i, ang[i] != JointMotion::Locked);
             j.drive->SetDrives(d.angularXDrive, d.angularYZDrive);
         }

@@ -167,7 +167,6 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
 
-    physics_detail::BodyRotations rotations;  // the drives' shared body rotations; outlives them
     physics_detail::Pool<BodyRecord, BodyId> bodies;
     physics_detail::Pool<ColliderRecord, ColliderId> colliders;
     physics_detail::Pool<JointRecord, JointId> joints;

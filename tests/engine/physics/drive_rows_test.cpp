@@ -1,13 +1,12 @@
 // The drive's rows must be, bit for bit, what the plain scalar forms give: each axis Bullet's
 // quatRotate of the joint frame, its effective inertia a.dot(I⁻¹ a) summed over both bodies, its
 // error the rotation vector's dot product with it; also after its bodies, drives or substep
-// changed since the rotations and terms it keeps were made.
+// changed since the terms it keeps were made.
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <memory>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -185,36 +184,24 @@ TEST_P(DriveRowsTest, RowsAreThePlainScalarForms) {
 
 INSTANTIATE_TEST_SUITE_P(Drives, DriveRowsTest, testing::ValuesIn(kCases));
 
-// A forearm driven against its upper arm, the upper arm against the torso: two drives that share
-// the upper arm's rotation, and keep it and their drives' terms from one substep to the next.
+// A forearm driven against its upper arm, the upper arm against the torso. Each drive keeps its
+// row count and its drives' terms from one substep to the next.
 struct Arm {
     Body forearm = MakeBody(kForearm), upper = MakeBody(kUpperArm), torso = MakeBody(kTorso);
     DriveCase lower{"lower", kForearm, kUpperArm, kTilt, kFrame, kStiff, kLimp, {true, true, true}, OwnerSide::B};
     DriveCase shoulder{"shoulder", kUpperArm, kTorso, kHalfTurn, kTilt, kCapped, kStiff, {true, true, true}, OwnerSide::A};
-    engine::physics_detail::BodyRotations rotations;
     AngularDriveConstraint lowerDrive{*forearm.rb, *upper.rb}, shoulderDrive{*upper.rb, *torso.rb};
     float fps = kFps;
 
     Arm() {
-        forearm.rb->setUserIndex(0);
-        upper.rb->setUserIndex(1);
-        torso.rb->setUserIndex(2);
-        for (auto [drive, c] : {std::pair{&lowerDrive, &lower}, std::pair{&shoulderDrive, &shoulder}}) {
-            drive->ShareRotations(&rotations);
-            Apply(*drive, *c);
-        }
+        Apply(lowerDrive, lower);
+        Apply(shoulderDrive, shoulder);
     }
     static void Apply(AngularDriveConstraint& drive, const DriveCase& c) {
         drive.SetTargetRelative(c.target);
         drive.SetJointFrame(c.frame);
         drive.SetDrives(c.x, c.yz);
         for (int i = 0; i < 3; ++i) drive.SetAxisDriven(i, c.driven[i]);
-    }
-    static void Turn(Body& body, btVector3 axis, float angle) {
-        btTransform t = body.rb->getCenterOfMassTransform();
-        t.setBasis(btMatrix3x3(btQuaternion(axis.normalized(), angle)) * t.getBasis());
-        body.rb->setCenterOfMassTransform(t);
-        body.rb->updateInertiaTensor();
     }
     void ExpectPlainRows(const char* when) {
         for (auto [drive, c, a, b] : {std::tuple{&lowerDrive, &lower, &forearm, &upper},
@@ -240,19 +227,11 @@ void PrintTo(const NextSubstep& c, std::ostream* os) {
 
 // clang-format off
 const NextSubstep kNextSubsteps[] = {
-    {"nothing changed", [](Arm&) {}},
-    {"the shared upper arm turned", [](Arm& arm) { Arm::Turn(arm.upper, {0.2f, 1, -0.4f}, 0.03f); }},
-    // Its matrix's first row stays the same bits: the whole matrix must tell the rotations apart.
-    {"the forearm turned about the world's x axis", [](Arm& arm) { Arm::Turn(arm.forearm, {1, 0, 0}, 0.02f); }},
-    {"the torso moved without turning", [](Arm& arm) {
-        btTransform t = arm.torso.rb->getCenterOfMassTransform();
-        t.getOrigin() += btVector3(0.4f, -0.1f, 2);
-        arm.torso.rb->setCenterOfMassTransform(t);
-    }},
-    {"the torso took the forearm's index", [](Arm& arm) { arm.torso.rb->setUserIndex(0); }},
-    {"a new target", [](Arm& arm) {
-        arm.lower.target = btQuaternion(-0.3f, 0.2f, 0.5f, 0.8f);
-        arm.lowerDrive.SetTargetRelative(arm.lower.target);
+    {"the upper arm turned: new inertias, the same drives", [](Arm& arm) {
+        btTransform t = arm.upper.rb->getCenterOfMassTransform();
+        t.setBasis(btMatrix3x3(btQuaternion(btVector3(0.2f, 1, -0.4f).normalized(), 0.3f)) * t.getBasis());
+        arm.upper.rb->setCenterOfMassTransform(t);
+        arm.upper.rb->updateInertiaTensor();
     }},
     {"new drives", [](Arm& arm) {
         arm.lower.x = kLimp;
@@ -269,7 +248,7 @@ const NextSubstep kNextSubsteps[] = {
 
 class DriveRowsNextSubstepTest : public testing::TestWithParam<NextSubstep> {};
 
-TEST_P(DriveRowsNextSubstepTest, KeptRotationsAndTermsGiveThePlainRows) {
+TEST_P(DriveRowsNextSubstepTest, KeptTermsGiveThePlainRows) {
     Arm arm;
     arm.ExpectPlainRows("first substep");
     GetParam().change(arm);
