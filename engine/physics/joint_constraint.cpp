@@ -15,6 +15,22 @@ constexpr btScalar kMinMargin = 0.05f;  // rad
 // Rows a 6-dof limit writes: two for a range, one for a lock, none when free.
 int RowsOf(int currentLimit) { return currentLimit == 4 ? 2 : (currentLimit != 0 ? 1 : 0); }
 
+// Bullet's testLimitValue of its linear limits, inline (Bullet's is a call into its library).
+[[gnu::always_inline]] inline void TestLinearLimit(btTranslationalLimitMotor2& m, int axis, btScalar value) {
+    btScalar lo = m.m_lowerLimit[axis], hi = m.m_upperLimit[axis];
+    if (lo > hi) {
+        m.m_currentLimitError[axis] = btScalar(0.f);
+        m.m_currentLimit[axis] = 0;
+    } else if (lo == hi) {
+        m.m_currentLimitError[axis] = value - lo;
+        m.m_currentLimit[axis] = 3;
+    } else {
+        m.m_currentLimitError[axis] = value - lo;
+        m.m_currentLimitErrorHi[axis] = value - hi;
+        m.m_currentLimit[axis] = 4;
+    }
+}
+
 }  // namespace
 
 JointConstraint::JointConstraint(btRigidBody& a, btRigidBody& b, btScalar substep)
@@ -71,7 +87,7 @@ void JointConstraint::CalculateTransforms() {
         inverseA * (m_calculatedTransformB.getOrigin() - m_calculatedTransformA.getOrigin());
     for (int i = 0; i < 3; ++i) {
         m_linearLimits.m_currentLinearDiff[i] = m_calculatedLinearDiff[i];
-        TestLinearLimit(i);
+        TestLinearLimit(m_linearLimits, i, m_calculatedLinearDiff[i]);
     }
     CalculateAngles(inverseA);
 
@@ -113,7 +129,7 @@ void JointConstraint::CalculateAngles(const btMatrix3x3& inverseA) {
 }
 
 // Bullet's testAngularLimitMotor with its motor's testLimitValue.
-void JointConstraint::TestAngularLimit(int axis) {
+inline void JointConstraint::TestAngularLimit(int axis) {
     btRotationalLimitMotor2& m = m_angularLimits[axis];
     btScalar angle = btAdjustAngleToLimits(m_calculatedAxisAngleDiff[axis], m.m_loLimit, m.m_hiLimit);
     m.m_currentPosition = angle;
@@ -127,24 +143,6 @@ void JointConstraint::TestAngularLimit(int axis) {
         m.m_currentLimitError = angle - m.m_loLimit;
         m.m_currentLimitErrorHi = angle - m.m_hiLimit;
         m.m_currentLimit = 4;
-    }
-}
-
-// Bullet's testLimitValue of its linear limits, inline (Bullet's is a call into its library).
-void JointConstraint::TestLinearLimit(int axis) {
-    btTranslationalLimitMotor2& m = m_linearLimits;
-    btScalar value = m_calculatedLinearDiff[axis];
-    btScalar lo = m.m_lowerLimit[axis], hi = m.m_upperLimit[axis];
-    if (lo > hi) {
-        m.m_currentLimitError[axis] = btScalar(0.f);
-        m.m_currentLimit[axis] = 0;
-    } else if (lo == hi) {
-        m.m_currentLimitError[axis] = value - lo;
-        m.m_currentLimit[axis] = 3;
-    } else {
-        m.m_currentLimitError[axis] = value - lo;
-        m.m_currentLimitErrorHi[axis] = value - hi;
-        m.m_currentLimit[axis] = 4;
     }
 }
 

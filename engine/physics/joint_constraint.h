@@ -44,8 +44,7 @@ public:
 private:
     void CalculateTransforms();
     void CalculateAngles(const btMatrix3x3& inverseA);
-    void TestAngularLimit(int axis);
-    void TestLinearLimit(int axis);
+    [[gnu::always_inline]] void TestAngularLimit(int axis);
     void WriteLimitRows(btConstraintInfo2* info);
     int WriteBulletAngularRows(btConstraintInfo2* info, int row);
     void WriteBulletLinearRows(btConstraintInfo2* info, int row);
