@@ -10,6 +10,7 @@
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/row_solver.h"
+#include "engine/physics/step_world.h"
 
 namespace engine {
 
@@ -57,8 +58,7 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& s) : settings(Validated(s)) {
     broadphase = std::make_unique<btDbvtBroadphase>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
     solver = std::make_unique<RowSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                      configuration.get());
+    world = std::make_unique<StepWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
     world->setGravity(ToBt(settings.gravity));
     world->getSolverInfo().m_numIterations = settings.solverIterations;
     gCalculateCombinedFrictionCallback = &MeanFriction;
