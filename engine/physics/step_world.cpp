@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include <LinearMath/btTransformUtil.h>
-
 namespace engine::physics_detail {
 namespace {
 
@@ -22,58 +20,22 @@ template struct PrivateMember<AdditionalDamping, &btRigidBody::m_additionalDampi
 
 bool HasAdditionalDamping(const btRigidBody& body) { return body.*MemberOf(AdditionalDamping{}); }
 
-bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
-    for (int row = 0; row < 3; ++row) {
-        if (std::memcmp(a[row].m_floats, b[row].m_floats, 3 * sizeof(btScalar)) != 0) return false;
-    }
-    return true;
-}
-
-// Bullet's btTransformUtil::integrateTransform (the exponential map) with the starting rotation,
-// which it takes from the starting basis, given: the same operations in the same order.
-void Integrate(const btTransform& from, const btQuaternion& orn0, const btVector3& linvel, const btVector3& angvel,
-               btScalar timeStep, btTransform& predicted) {
-    predicted.setOrigin(from.getOrigin() + linvel * timeStep);
-    btVector3 axis;
-    btScalar fAngle2 = angvel.length2();
-    btScalar fAngle = 0;
-    if (fAngle2 > SIMD_EPSILON) fAngle = btSqrt(fAngle2);
-    if (fAngle * timeStep > ANGULAR_MOTION_THRESHOLD) fAngle = ANGULAR_MOTION_THRESHOLD / timeStep;
-    if (fAngle < btScalar(0.001)) {
-        axis = angvel * (btScalar(0.5) * timeStep -
-                         (timeStep * timeStep * timeStep) * (btScalar(0.020833333333)) * fAngle * fAngle);
-    } else {
-        axis = angvel * (btSin(btScalar(0.5) * fAngle * timeStep) / fAngle);
-    }
-    btQuaternion dorn(axis.x(), axis.y(), axis.z(), btCos(fAngle * timeStep * btScalar(0.5)));
-    btQuaternion predictedOrn = dorn * orn0;
-    predictedOrn.safeNormalize();
-    if (predictedOrn.length2() > SIMD_EPSILON) {
-        predicted.setRotation(predictedOrn);
-    } else {
-        predicted.setBasis(from.getBasis());
-    }
-}
+bool SameBits(btScalar a, btScalar b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
-void StepWorld::Damp(btRigidBody& body, btScalar timeStep, BodyStart& start) {
+void StepWorld::Damp(btRigidBody& body, btScalar timeStep, Damping& kept) {
     if (HasAdditionalDamping(body)) {
         body.applyDamping(timeStep);
         return;
     }
     const btScalar linear = body.getLinearDamping(), angular = body.getAngularDamping();
-    if (std::memcmp(&linear, &start.linearDamping, sizeof linear) != 0 ||
-        std::memcmp(&angular, &start.angularDamping, sizeof angular) != 0 ||
-        std::memcmp(&timeStep, &start.step, sizeof timeStep) != 0) {
-        start.linearDamping = linear;
-        start.angularDamping = angular;
-        start.step = timeStep;
-        start.linearFactor = btPow(btScalar(1) - linear, timeStep);
-        start.angularFactor = btPow(btScalar(1) - angular, timeStep);
+    if (!SameBits(linear, kept.linear) || !SameBits(angular, kept.angular) || !SameBits(timeStep, kept.step)) {
+        kept = {linear, angular, timeStep, btPow(btScalar(1) - linear, timeStep), btPow(btScalar(1) - angular, timeStep)};
     }
-    body.setLinearVelocity(body.getLinearVelocity() * start.linearFactor);
-    body.setAngularVelocity(body.getAngularVelocity() * start.angularFactor);
+    // Bullet's v *= factor, lane by lane.
+    body.setLinearVelocity(body.getLinearVelocity() * kept.linearFactor);
+    body.setAngularVelocity(body.getAngularVelocity() * kept.angularFactor);
 }
 
 void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
@@ -81,17 +43,12 @@ void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
         btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
         return;
     }
-    starts_.resize(size_t(m_nonStaticRigidBodies.size()));
+    damping_.resize(size_t(m_nonStaticRigidBodies.size()));
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody& body = *m_nonStaticRigidBodies[i];
         if (body.isStaticOrKinematicObject()) continue;
-        BodyStart& start = starts_[size_t(i)];
-        Damp(body, timeStep, start);
-        const btTransform& pose = body.getWorldTransform();
-        start.basis = pose.getBasis();
-        start.basis.getRotation(start.rotation);
-        Integrate(pose, start.rotation, body.getLinearVelocity(), body.getAngularVelocity() * body.getAngularFactor(),
-                  timeStep, body.getInterpolationWorldTransform());
+        Damp(body, timeStep, damping_[size_t(i)]);
+        body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
     }
 }
 
@@ -115,40 +72,6 @@ void StepWorld::createPredictiveContacts(btScalar timeStep) {
             body->getInterpolationWorldTransform().getOrigin() - body->getWorldTransform().getOrigin();
         // Bullet's own sweep for the rare fast body: its manifolds come in the same order.
         if (threshold < motion.length2()) createPredictiveContactsInternal(&body, 1, timeStep);
-    }
-}
-
-const btQuaternion& StepWorld::StartRotation(int index, const btRigidBody& body) {
-    const btMatrix3x3& basis = body.getWorldTransform().getBasis();
-    if (size_t(index) < starts_.size() && SameBits(starts_[size_t(index)].basis, basis))
-        return starts_[size_t(index)].rotation;
-    basis.getRotation(scratchRotation_);
-    return scratchRotation_;
-}
-
-void StepWorld::integrateTransforms(btScalar timeStep) {
-    // Bullet's restitution of the predictive contacts is off by default and has no shortcut here.
-    if (bulletsOwn_ || m_applySpeculativeContactRestitution) {
-        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
-        return;
-    }
-    const bool continuous = getDispatchInfo().m_useContinuous;
-    btTransform predicted;
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        body->setHitFraction(1.f);
-        if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
-        const btTransform& pose = body->getWorldTransform();
-        Integrate(pose, StartRotation(i, *body), body->getLinearVelocity(),
-                  body->getAngularVelocity() * body->getAngularFactor(), timeStep, predicted);
-        const btScalar threshold = body->getCcdSquareMotionThreshold();
-        if (continuous && threshold != btScalar(0) &&
-            threshold < (predicted.getOrigin() - pose.getOrigin()).length2()) {
-            // Bullet's own sweep and clamp; the bodies before this one have moved, as in its loop.
-            integrateTransformsInternal(&body, 1, timeStep);
-            continue;
-        }
-        body->proceedToTransform(predicted);
     }
 }
 

@@ -18,35 +18,27 @@ public:
     bool UsesBulletsOwnStep() const { return bulletsOwn_; }
 
 protected:
-    // Bullet's damping and prediction of every body that moves, with the damping factors kept
-    // while a body's damping and the substep stay, and each body's rotation kept for the
-    // integration at the end of the substep (its orientation does not change in between unless
-    // the solver pushes the body out of a contact).
+    // Bullet's damping and prediction of every body that moves, with each body's damping
+    // factors kept while its damping and the substep stay (Bullet takes two powers a body and
+    // substep).
     void predictUnconstraintMotion(btScalar timeStep) override;
     // Bullet predicts every awake body's motion twice before the collision detection: once into
     // its interpolation transform (above) and once more, from the same velocities, to see
     // whether it moves past its sweep threshold. This takes the first.
     void createPredictiveContacts(btScalar timeStep) override;
-    // Bullet's integration, from the rotation kept above where the orientation is still the one
-    // it came from; a body that moves past its sweep threshold gets Bullet's own sweep and clamp.
-    void integrateTransforms(btScalar timeStep) override;
 
 private:
-    // What the prediction worked out for the body at the same place in the list of bodies that
-    // move; each is reused only while its inputs have the same bits.
-    struct BodyStart {
-        btMatrix3x3 basis;      // the orientation the rotation was taken from
-        btQuaternion rotation;  // Bullet's rotation of that basis
-        btScalar linearDamping = -1, angularDamping = -1, step = 0;
-        btScalar linearFactor = 1, angularFactor = 1;  // Bullet's (1 - damping)^step
+    // Bullet's damping factors (1 - damping)^step of the body at the same place in the list of
+    // bodies that move, reused while the damping and the step have the same bits.
+    struct Damping {
+        btScalar linear = -1, angular = -1, step = 0;
+        btScalar linearFactor = 1, angularFactor = 1;
     };
 
-    void Damp(btRigidBody& body, btScalar timeStep, BodyStart& start);
-    const btQuaternion& StartRotation(int index, const btRigidBody& body);
+    void Damp(btRigidBody& body, btScalar timeStep, Damping& kept);
 
     bool bulletsOwn_ = false;
-    std::vector<BodyStart> starts_;
-    btQuaternion scratchRotation_;
+    std::vector<Damping> damping_;
 };
 
 }  // namespace engine::physics_detail

@@ -41,6 +41,7 @@ BodyId AddSphere(PhysicsWorld& world, Vec3 at, float radius) {
     BodyDef def;
     def.position = at;
     def.mass = 0.3f;
+    def.drag = 0.4f;
     BodyId body = world.CreateBody(def);
     ColliderDef c;
     c.shape = ShapeType::Sphere;
@@ -76,7 +77,7 @@ struct Happenings {
 // Two boxers flung into each other; a wall the fast spheres are shot at, moved twice; a paddle
 // swept through the boxers; a static trigger zone moved with its solid; a dynamic body with a
 // trigger of its own; crates that fall asleep on the floor and are knocked awake; a static box
-// added half way. The seed picks the spheres' aim.
+// added half way; drag changed on two parts. The seed picks the spheres' aim.
 Happenings RunScene(PhysicsWorld& world, unsigned seed) {
     Happenings seen;
     std::mt19937 random(seed);
@@ -105,6 +106,8 @@ Happenings RunScene(PhysicsWorld& world, unsigned seed) {
         if (s == 150) world.SetPose(wall, {5, 1.1f, 0}, engine::math::Identity());
         if (s == 120) AddBox(world, BodyType::Static, {-1, 0.1f, 5}, {1, 0.2f, 1});
         if (s == 170) world.SetVelocity(crates[1], {0, 3, 0});
+        if (s == 100) world.SetAngularDrag(flung.bodies[Head], 2.0f);
+        if (s == 110) world.SetDrag(standing.bodies[Body], 0.5f);
         float t = float(s) / float(kSteps);
         world.SetKinematicTarget(paddle, {-3 + 6 * t, 1.5f, -1}, glm::angleAxis(4 * t, Vec3(0, 1, 0)));
         world.Step();
