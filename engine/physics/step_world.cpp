@@ -1,5 +1,6 @@
 #include "engine/physics/step_world.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine::physics_detail {
@@ -21,6 +22,21 @@ template struct PrivateMember<AdditionalDamping, &btRigidBody::m_additionalDampi
 bool HasAdditionalDamping(const btRigidBody& body) { return body.*MemberOf(AdditionalDamping{}); }
 
 bool SameBits(btScalar a, btScalar b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Bullet's island of a constraint: its first body's, or its second's when the first is static
+// or kinematic.
+int IslandOf(const btTypedConstraint* constraint) {
+    const btCollisionObject& a = constraint->getRigidBodyA();
+    const btCollisionObject& b = constraint->getRigidBodyB();
+    return a.getIslandTag() >= 0 ? a.getIslandTag() : b.getIslandTag();
+}
+
+// Bullet's order for its sort: the same comparisons give its quick sort the same permutation.
+struct ByIsland {
+    bool operator()(const btTypedConstraint* lhs, const btTypedConstraint* rhs) const {
+        return IslandOf(lhs) < IslandOf(rhs);
+    }
+};
 
 }  // namespace
 
@@ -73,6 +89,81 @@ void StepWorld::createPredictiveContacts(btScalar timeStep) {
         // Bullet's own sweep for the rare fast body: its manifolds come in the same order.
         if (threshold < motion.length2()) createPredictiveContactsInternal(&body, 1, timeStep);
     }
+}
+
+void StepWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+    if (bulletsOwn_) {
+        btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+        return;
+    }
+    m_sortedConstraints.resize(m_constraints.size());
+    for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
+    m_sortedConstraints.quickSort(ByIsland());
+    btTypedConstraint** sorted = m_sortedConstraints.size() ? &m_sortedConstraints[0] : nullptr;
+    islands_.Setup(m_constraintSolver, m_dispatcher1, &solverInfo, sorted, m_sortedConstraints.size(), getDebugDrawer());
+    m_constraintSolver->prepareSolve(getNumCollisionObjects(), m_dispatcher1->getNumManifolds());
+    m_islandManager->buildAndProcessIslands(m_dispatcher1, this, &islands_);
+    islands_.SolveBatch();
+    m_constraintSolver->allSolved(solverInfo, m_debugDrawer);
+}
+
+void StepWorld::IslandSolver::Setup(btConstraintSolver* solver, btDispatcher* dispatcher,
+                                    const btContactSolverInfo* info, btTypedConstraint** sorted, int count,
+                                    btIDebugDraw* debugDrawer) {
+    solver_ = solver;
+    dispatcher_ = dispatcher;
+    info_ = info;
+    sorted_ = sorted;
+    count_ = count;
+    debugDrawer_ = debugDrawer;
+    bodies_.resize(0);
+    manifolds_.resize(0);
+    constraints_.resize(0);
+    runs_.clear();
+    for (int i = 0; i < count; ++i) {
+        int island = IslandOf(sorted[i]);
+        if (runs_.empty() || runs_.back().island != island) runs_.push_back({island, i, 0});
+        ++runs_.back().count;
+    }
+}
+
+void StepWorld::IslandSolver::processIsland(btCollisionObject** bodies, int numBodies,
+                                            btPersistentManifold** manifolds, int numManifolds, int islandId) {
+    if (islandId < 0) {
+        // Islands not split: everything at once.
+        solver_->solveGroup(bodies, numBodies, manifolds, numManifolds, sorted_, count_, *info_, debugDrawer_,
+                            dispatcher_);
+        return;
+    }
+    // The sort put each island's constraints in one run; Bullet finds the same run by scanning.
+    btTypedConstraint** first = nullptr;
+    int count = 0;
+    auto run = std::lower_bound(runs_.begin(), runs_.end(), islandId,
+                                [](const Run& r, int island) { return r.island < island; });
+    if (run != runs_.end() && run->island == islandId) {
+        first = sorted_ + run->start;
+        count = run->count;
+    }
+    if (info_->m_minimumSolverBatchSize <= 1) {
+        solver_->solveGroup(bodies, numBodies, manifolds, numManifolds, first, count, *info_, debugDrawer_,
+                            dispatcher_);
+        return;
+    }
+    for (int i = 0; i < numBodies; ++i) bodies_.push_back(bodies[i]);
+    for (int i = 0; i < numManifolds; ++i) manifolds_.push_back(manifolds[i]);
+    for (int i = 0; i < count; ++i) constraints_.push_back(first[i]);
+    if (constraints_.size() + manifolds_.size() > info_->m_minimumSolverBatchSize) SolveBatch();
+}
+
+void StepWorld::IslandSolver::SolveBatch() {
+    btCollisionObject** bodies = bodies_.size() ? &bodies_[0] : nullptr;
+    btPersistentManifold** manifolds = manifolds_.size() ? &manifolds_[0] : nullptr;
+    btTypedConstraint** constraints = constraints_.size() ? &constraints_[0] : nullptr;
+    solver_->solveGroup(bodies, bodies_.size(), manifolds, manifolds_.size(), constraints, constraints_.size(), *info_,
+                        debugDrawer_, dispatcher_);
+    bodies_.resize(0);
+    manifolds_.resize(0);
+    constraints_.resize(0);
 }
 
 }  // namespace engine::physics_detail

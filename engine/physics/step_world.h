@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 namespace engine::physics_detail {
@@ -17,6 +18,12 @@ public:
     void UseBulletsOwnStep(bool own) { bulletsOwn_ = own; }
     bool UsesBulletsOwnStep() const { return bulletsOwn_; }
 
+    // Bullet's solve of the islands: the constraints sorted by island, the islands handed to the
+    // solver in batches of at least the solver info's minimum batch size, as Bullet's own island
+    // callback does, with each island's joints found from the sorted runs rather than by a scan
+    // of every constraint for every island.
+    void solveConstraints(btContactSolverInfo& solverInfo) override;
+
 protected:
     // Bullet's damping and prediction of every body that moves, with each body's damping
     // factors kept while its damping and the substep stay (Bullet takes two powers a body and
@@ -28,6 +35,33 @@ protected:
     void createPredictiveContacts(btScalar timeStep) override;
 
 private:
+    // Bullet's island callback (private to its world's source), the same batches.
+    class IslandSolver : public btSimulationIslandManager::IslandCallback {
+    public:
+        void Setup(btConstraintSolver* solver, btDispatcher* dispatcher, const btContactSolverInfo* info,
+                   btTypedConstraint** sorted, int count, btIDebugDraw* debugDrawer);
+        void processIsland(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                           int numManifolds, int islandId) override;
+        // Solves what the islands so far have gathered.
+        void SolveBatch();
+
+    private:
+        struct Run {
+            int island, start, count;
+        };
+
+        btConstraintSolver* solver_ = nullptr;
+        btDispatcher* dispatcher_ = nullptr;
+        const btContactSolverInfo* info_ = nullptr;
+        btIDebugDraw* debugDrawer_ = nullptr;
+        btTypedConstraint** sorted_ = nullptr;
+        int count_ = 0;
+        std::vector<Run> runs_;  // the sorted constraints' islands, ascending
+        btAlignedObjectArray<btCollisionObject*> bodies_;
+        btAlignedObjectArray<btPersistentManifold*> manifolds_;
+        btAlignedObjectArray<btTypedConstraint*> constraints_;
+    };
+
     // Bullet's damping factors (1 - damping)^step of the body at the same place in the list of
     // bodies that move, reused while the damping and the step have the same bits.
     struct Damping {
@@ -39,6 +73,7 @@ private:
 
     bool bulletsOwn_ = false;
     std::vector<Damping> damping_;
+    IslandSolver islands_;
 };
 
 }  // namespace engine::physics_detail

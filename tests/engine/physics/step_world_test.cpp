@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/physics/row_solver.h"
 #include "engine/physics/step_world.h"
 #include "tests/engine/physics/brawl_fixture.h"
 
@@ -74,7 +75,7 @@ struct Happenings {
     float sphereStopAtWall = 0;  // the first sphere's largest x: the wall's face is at 4.95
 };
 
-// Two boxers flung into each other; a wall the fast spheres are shot at, moved twice; a paddle
+// Two boxers flung into each other and four standing by; a wall the fast spheres are shot at, moved twice; a paddle
 // swept through the boxers; a static trigger zone moved with its solid; a dynamic body with a
 // trigger of its own; crates that fall asleep on the floor and are knocked awake; a static box
 // added half way; drag changed on two parts. The seed picks the spheres' aim.
@@ -85,6 +86,9 @@ Happenings RunScene(PhysicsWorld& world, unsigned seed) {
     AddFloor(world);
     Boxer standing = BuildBoxer(world, {0, 0, 0});
     Boxer flung = BuildBoxer(world, {0, 0, -2.2f});
+    // Bystanders: with them the islands' joints and contacts pass the solver's batch size, so the
+    // islands are solved in several batches.
+    for (int i = 0; i < 4; ++i) BuildBoxer(world, {-6.0f + 3.0f * float(i), 0, -6});
     BodyId wall = AddBox(world, BodyType::Static, {5, 1, 0}, {0.1f, 2, 3});
     world.AddCollider(wall, TriggerBox({0.6f, 2.2f, 3.2f}));
     BodyId paddle = AddBox(world, BodyType::Kinematic, {-3, 1.5f, -1}, {0.3f, 0.3f, 2.5f});
@@ -119,6 +123,23 @@ Happenings RunScene(PhysicsWorld& world, unsigned seed) {
     return seen;
 }
 
+// The engine's solver, noting what each solve is handed: the islands' batches.
+class BatchRecordingSolver : public engine::physics_detail::RowSolver {
+public:
+    struct Batch {
+        int bodies, manifolds, constraints;
+        bool operator==(const Batch&) const = default;
+    };
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+                        btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
+                        btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override {
+        batches.push_back({numBodies, numManifolds, numConstraints});
+        return RowSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info,
+                                     debugDrawer, dispatcher);
+    }
+    std::vector<Batch> batches;
+};
+
 TEST(StepWorldTest, TheEnginesWorldIsTheStepWorld) {
     PhysicsWorld world;
     EXPECT_FALSE(StepWorldOf(world).UsesBulletsOwnStep());
@@ -127,10 +148,16 @@ TEST(StepWorldTest, TheEnginesWorldIsTheStepWorld) {
 class StepWorldBrawl : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(StepWorldBrawl, EndsBitForBitAsBulletsOwnWorld) {
+    BatchRecordingSolver oursSolver, bulletsSolver;  // outlive the worlds that use them
     PhysicsWorld ours, bullets;
     StepWorldOf(bullets).UseBulletsOwnStep(true);
+    ours.NativeWorld()->setConstraintSolver(&oursSolver);
+    bullets.NativeWorld()->setConstraintSolver(&bulletsSolver);
     Happenings seen = RunScene(ours, GetParam());
     RunScene(bullets, GetParam());
+    EXPECT_TRUE(oursSolver.batches == bulletsSolver.batches);
+    // Some substeps solve their islands in more than one batch.
+    EXPECT_GT(oursSolver.batches.size(), size_t(2 * kSteps));
     std::vector<BodyState> a = States(*ours.NativeWorld()), b = States(*bullets.NativeWorld());
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(SameBits(a[i], b[i])) << "body " << i;
