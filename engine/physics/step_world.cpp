@@ -31,10 +31,12 @@ int IslandOf(const btTypedConstraint* constraint) {
     return a.getIslandTag() >= 0 ? a.getIslandTag() : b.getIslandTag();
 }
 
-// Bullet's order for its sort: the same comparisons give its quick sort the same permutation.
+// Bullet's order for its sort of the constraints, on their islands taken beforehand: its quick
+// sort makes the same comparisons, so the same permutation.
 struct ByIsland {
-    bool operator()(const btTypedConstraint* lhs, const btTypedConstraint* rhs) const {
-        return IslandOf(lhs) < IslandOf(rhs);
+    template <class T>
+    bool operator()(const T& lhs, const T& rhs) const {
+        return lhs.island < rhs.island;
     }
 };
 
@@ -96,11 +98,15 @@ void StepWorld::solveConstraints(btContactSolverInfo& solverInfo) {
         btDiscreteDynamicsWorld::solveConstraints(solverInfo);
         return;
     }
-    m_sortedConstraints.resize(m_constraints.size());
-    for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
-    m_sortedConstraints.quickSort(ByIsland());
-    btTypedConstraint** sorted = m_sortedConstraints.size() ? &m_sortedConstraints[0] : nullptr;
-    islands_.Setup(m_constraintSolver, m_dispatcher1, &solverInfo, sorted, m_sortedConstraints.size(), getDebugDrawer());
+    const int count = m_constraints.size();
+    byIsland_.resize(count);
+    for (int i = 0; i < count; ++i) byIsland_[i] = {IslandOf(m_constraints[i]), m_constraints[i]};
+    byIsland_.quickSort(ByIsland());
+    m_sortedConstraints.resize(count);
+    for (int i = 0; i < count; ++i) m_sortedConstraints[i] = byIsland_[i].constraint;
+    btTypedConstraint** sorted = count ? &m_sortedConstraints[0] : nullptr;
+    const IslandConstraint* islands = count ? &byIsland_[0] : nullptr;
+    islands_.Setup(m_constraintSolver, m_dispatcher1, &solverInfo, sorted, islands, count, getDebugDrawer());
     m_constraintSolver->prepareSolve(getNumCollisionObjects(), m_dispatcher1->getNumManifolds());
     m_islandManager->buildAndProcessIslands(m_dispatcher1, this, &islands_);
     islands_.SolveBatch();
@@ -108,8 +114,8 @@ void StepWorld::solveConstraints(btContactSolverInfo& solverInfo) {
 }
 
 void StepWorld::IslandSolver::Setup(btConstraintSolver* solver, btDispatcher* dispatcher,
-                                    const btContactSolverInfo* info, btTypedConstraint** sorted, int count,
-                                    btIDebugDraw* debugDrawer) {
+                                    const btContactSolverInfo* info, btTypedConstraint** sorted,
+                                    const IslandConstraint* islands, int count, btIDebugDraw* debugDrawer) {
     solver_ = solver;
     dispatcher_ = dispatcher;
     info_ = info;
@@ -121,7 +127,7 @@ void StepWorld::IslandSolver::Setup(btConstraintSolver* solver, btDispatcher* di
     constraints_.resize(0);
     runs_.clear();
     for (int i = 0; i < count; ++i) {
-        int island = IslandOf(sorted[i]);
+        int island = islands[i].island;
         if (runs_.empty() || runs_.back().island != island) runs_.push_back({island, i, 0});
         ++runs_.back().count;
     }

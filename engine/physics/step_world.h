@@ -35,11 +35,19 @@ protected:
     void createPredictiveContacts(btScalar timeStep) override;
 
 private:
+    // A constraint with its island, so the sort compares numbers instead of reading each
+    // constraint's bodies at every comparison.
+    struct IslandConstraint {
+        int island = 0;
+        btTypedConstraint* constraint = nullptr;
+    };
+
     // Bullet's island callback (private to its world's source), the same batches.
     class IslandSolver : public btSimulationIslandManager::IslandCallback {
     public:
+        // `sorted` and `islands` are the constraints sorted by island and their islands.
         void Setup(btConstraintSolver* solver, btDispatcher* dispatcher, const btContactSolverInfo* info,
-                   btTypedConstraint** sorted, int count, btIDebugDraw* debugDrawer);
+                   btTypedConstraint** sorted, const IslandConstraint* islands, int count, btIDebugDraw* debugDrawer);
         void processIsland(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                            int numManifolds, int islandId) override;
         // Solves what the islands so far have gathered.
@@ -73,6 +81,7 @@ private:
 
     bool bulletsOwn_ = false;
     std::vector<Damping> damping_;
+    btAlignedObjectArray<IslandConstraint> byIsland_;
     IslandSolver islands_;
 };
 
