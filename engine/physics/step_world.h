@@ -18,10 +18,10 @@ public:
     void UseBulletsOwnStep(bool own) { bulletsOwn_ = own; }
     bool UsesBulletsOwnStep() const { return bulletsOwn_; }
 
-    // Bullet's solve of the islands: the constraints sorted by island, the islands handed to the
-    // solver in batches of at least the solver info's minimum batch size, as Bullet's own island
-    // callback does, with each island's joints found from the sorted runs rather than by a scan
-    // of every constraint for every island.
+    // Bullet's solve of the islands: the constraints sorted by island, the islands gathered until
+    // their joints and manifolds pass the solver info's minimum batch size and then solved
+    // together, as Bullet's own island callback does, with each island's joints found among the
+    // runs of the sorted constraints rather than by a scan of every constraint for every island.
     void solveConstraints(btContactSolverInfo& solverInfo) override;
 
 protected:
