@@ -3,6 +3,7 @@
 // fast swept spheres, bodies falling asleep and woken) ends bit for bit the same.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -67,6 +68,26 @@ bool IsAsleep(PhysicsWorld& world, BodyId body) {
     }
     return false;
 }
+
+// A body made outside the engine with Bullet's additional damping, which the engine never uses,
+// rolling slowly on the floor, where that damping acts. It must keep Bullet's own damping.
+struct AdditionallyDampedBall {
+    btSphereShape shape{0.3f};
+    std::unique_ptr<btRigidBody> body;
+
+    void AddTo(btDiscreteDynamicsWorld& world) {
+        btVector3 inertia;
+        shape.calculateLocalInertia(2.0f, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(2.0f, nullptr, &shape, inertia);
+        info.m_additionalDamping = true;
+        info.m_linearDamping = 0.1f;
+        info.m_startWorldTransform.setOrigin(btVector3(3, 0.31f, 5));
+        body = std::make_unique<btRigidBody>(info);
+        body->setLinearVelocity(btVector3(0.08f, 0, 0));
+        body->forceActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(body.get());
+    }
+};
 
 // What the scene shows happened, so the comparison is known to cover it.
 struct Happenings {
@@ -148,9 +169,12 @@ TEST(StepWorldTest, TheEnginesWorldIsTheStepWorld) {
 class StepWorldBrawl : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(StepWorldBrawl, EndsBitForBitAsBulletsOwnWorld) {
-    BatchRecordingSolver oursSolver, bulletsSolver;  // outlive the worlds that use them
+    BatchRecordingSolver oursSolver, bulletsSolver;  // these outlive the worlds that use them
+    AdditionallyDampedBall oursBall, bulletsBall;
     PhysicsWorld ours, bullets;
     StepWorldOf(bullets).UseBulletsOwnStep(true);
+    oursBall.AddTo(*ours.NativeWorld());
+    bulletsBall.AddTo(*bullets.NativeWorld());
     ours.NativeWorld()->setConstraintSolver(&oursSolver);
     bullets.NativeWorld()->setConstraintSolver(&bulletsSolver);
     Happenings seen = RunScene(ours, GetParam());
@@ -177,6 +201,8 @@ TEST_P(StepWorldBrawl, EndsBitForBitAsBulletsOwnWorld) {
     EXPECT_LT(seen.sphereStopAtWall, 5.0f);
     EXPECT_TRUE(seen.someoneSlept);
     EXPECT_TRUE(seen.sleeperWoke);
+    // The extra damping acted: the ball has nearly stopped.
+    EXPECT_LT(oursBall.body->getLinearVelocity().length(), 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StepWorldBrawl, ::testing::Values(1u, 7u, 23u));
