@@ -6,6 +6,7 @@
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/physics_world_impl.h"
+#include "engine/physics/query_candidates.h"
 
 namespace engine {
 
@@ -133,13 +134,99 @@ bool RayArguments(const Vec3& origin, const Vec3& direction, float& maxDistance)
     return maxDistance > 0;
 }
 
+btTransform Placed(const btVector3& origin) {
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(origin);
+    return t;
+}
+
+btCollisionObject& ObjectOf(const btDbvtProxy& proxy) { return *static_cast<btCollisionObject*>(proxy.m_clientObject); }
+
+// The nearest hit among the listed entries the ray crosses. Bullet's tree walk keeps the first of
+// two objects hit at the same fraction, and which is first is the tree's order, so a tie is left
+// to the tree walk.
+struct ListedHit {
+    std::optional<RayHit> hit;
+    bool tie = false;
+};
+
+ListedHit NearestOnLists(const PhysicsWorld::Impl& w, const btVector3& from, const btVector3& to, uint32_t layerMask,
+                         QueryTriggers triggers) {
+    RaySlabs slabs(from, to);
+    btTransform fromPose = Placed(from), toPose = Placed(to);
+    RayCollector one(w, layerMask, triggers, false, from, to);
+    ListedHit out;
+    btScalar nearest = 1;
+    for (btDbvtProxy* proxy : w.queryCandidates.On(layerMask, *w.world, *w.broadphase)) {
+        if (!slabs.Crosses(*proxy) || !one.needsCollision(proxy)) continue;
+        // Each object on its own: what it reports does not depend on the objects before it.
+        one.hits.clear();
+        one.m_closestHitFraction = 1;
+        btCollisionObject& object = ObjectOf(*proxy);
+        btCollisionWorld::rayTestSingle(fromPose, toPose, &object, object.getCollisionShape(), object.getWorldTransform(),
+                                        one);
+        if (one.hits.empty()) continue;
+        if (!out.hit || one.m_closestHitFraction < nearest) {
+            out.hit = one.hits.front();
+            nearest = one.m_closestHitFraction;
+            out.tie = false;
+        } else if (one.m_closestHitFraction == nearest) {
+            out.tie = true;
+        }
+    }
+    return out;
+}
+
+// Every hit on the listed entries the ray crosses, nearest first; false when two are equally far,
+// whose order would be the tree walk's.
+bool AllOnLists(const PhysicsWorld::Impl& w, const btVector3& from, const btVector3& to, uint32_t layerMask,
+                QueryTriggers triggers, std::vector<RayHit>& hits) {
+    RaySlabs slabs(from, to);
+    btTransform fromPose = Placed(from), toPose = Placed(to);
+    RayCollector all(w, layerMask, triggers, true, from, to);
+    for (btDbvtProxy* proxy : w.queryCandidates.On(layerMask, *w.world, *w.broadphase)) {
+        if (!slabs.Crosses(*proxy) || !all.needsCollision(proxy)) continue;
+        btCollisionObject& object = ObjectOf(*proxy);
+        btCollisionWorld::rayTestSingle(fromPose, toPose, &object, object.getCollisionShape(), object.getWorldTransform(),
+                                        all);
+    }
+    std::stable_sort(all.hits.begin(), all.hits.end(),
+                     [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
+    for (size_t i = 1; i < all.hits.size(); ++i) {
+        if (all.hits[i].distance == all.hits[i - 1].distance) return false;
+    }
+    hits = std::move(all.hits);
+    return true;
+}
+
+// The contact test of the probe against the listed entries its box reaches, as Bullet's contact
+// test runs it against the entries its tree walk reaches. What the overlap collectors gather does
+// not depend on the order.
+void ContactOnLists(const PhysicsWorld::Impl& w, btCollisionObject& probe, uint32_t layerMask,
+                    btCollisionWorld::ContactResultCallback& collector) {
+    btVector3 aabbMin, aabbMax;
+    probe.getCollisionShape()->getAabb(probe.getWorldTransform(), aabbMin, aabbMax);
+    btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    for (btDbvtProxy* proxy : w.queryCandidates.On(layerMask, *w.world, *w.broadphase)) {
+        btCollisionObject& object = ObjectOf(*proxy);
+        if (&object == &probe || !BoxReaches(*proxy, box) || !collector.needsCollision(proxy)) continue;
+        w.world->contactPairTest(&probe, &object, collector);
+    }
+}
+
 }  // namespace
+
+void PhysicsWorld::SetQueryWalk(QueryWalk walk) { impl_->queryWalk = walk; }
 
 std::optional<RayHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                 uint32_t layerMask, QueryTriggers triggers) const {
-    std::vector<RayHit> hits;
     if (!RayArguments(origin, direction, maxDistance)) return std::nullopt;
     btVector3 from = ToBt(origin), to = ToBt(origin + math::Normalized(direction) * maxDistance);
+    if (impl_->queryWalk == QueryWalk::LayerLists) {
+        ListedHit listed = NearestOnLists(*impl_, from, to, layerMask, triggers);
+        if (!listed.tie) return listed.hit;
+    }
     RayCollector collector(*impl_, layerMask, triggers, false, from, to);
     impl_->world->rayTest(from, to, collector);
     if (collector.hits.empty()) return std::nullopt;
@@ -150,6 +237,8 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& dir
                                                  uint32_t layerMask, QueryTriggers triggers) const {
     if (!RayArguments(origin, direction, maxDistance)) return {};
     btVector3 from = ToBt(origin), to = ToBt(origin + math::Normalized(direction) * maxDistance);
+    std::vector<RayHit> hits;
+    if (impl_->queryWalk == QueryWalk::LayerLists && AllOnLists(*impl_, from, to, layerMask, triggers, hits)) return hits;
     RayCollector collector(*impl_, layerMask, triggers, true, from, to);
     impl_->world->rayTest(from, to, collector);
     std::stable_sort(collector.hits.begin(), collector.hits.end(),
@@ -162,7 +251,11 @@ std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vec3& center, float ra
     if (!SphereArguments(center, radius)) return {};
     SphereProbe probe(center, radius);
     OverlapCollector collector(*impl_, &probe.object, layerMask, triggers);
-    impl_->world->contactTest(&probe.object, collector);
+    if (impl_->queryWalk == QueryWalk::LayerLists) {
+        ContactOnLists(*impl_, probe.object, layerMask, collector);
+    } else {
+        impl_->world->contactTest(&probe.object, collector);
+    }
     std::sort(collector.found.begin(), collector.found.end(),
               [](ColliderId a, ColliderId b) { return a.index < b.index; });
     return collector.found;
@@ -173,7 +266,11 @@ bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, uint32_t layerM
     if (!SphereArguments(center, radius)) return false;
     SphereProbe probe(center, radius);
     AnyOverlapCollector collector(*impl_, &probe.object, layerMask, triggers, accept);
-    impl_->world->contactTest(&probe.object, collector);
+    if (impl_->queryWalk == QueryWalk::LayerLists) {
+        ContactOnLists(*impl_, probe.object, layerMask, collector);
+    } else {
+        impl_->world->contactTest(&probe.object, collector);
+    }
     return collector.any;
 }
 

@@ -148,6 +148,12 @@ public:
                      QueryTriggers triggers = QueryTriggers::Collide,
                      const std::function<bool(ColliderId)>& accept = {}) const;
 
+    // How the queries find the colliders to test: the kept lists of the broadphase entries on each
+    // queried layer mask, or a walk of Bullet's whole broadphase tree (the reference the lists are
+    // held to). Both answer every query alike.
+    enum class QueryWalk { LayerLists, BroadphaseTree };
+    void SetQueryWalk(QueryWalk walk);
+
     size_t BodyCount() const;
     // The Bullet world itself, for benchmarks that step it without the engine around it.
     btDiscreteDynamicsWorld* NativeWorld();

@@ -12,6 +12,7 @@
 #include "engine/physics/angular_drive_constraint.h"
 #include "engine/physics/collider_shapes.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/query_candidates.h"
 
 namespace engine {
 
@@ -176,6 +177,9 @@ struct PhysicsWorld::Impl {
     std::vector<JointBreakEvent> breakEvents;
     std::unordered_map<physics_detail::PairKey, physics_detail::TrackedPair, physics_detail::PairKeyHash> touching;
     std::vector<ContactEvent> pendingExits;  // pairs that ended by removal, sent with the next step
+    // The queries' kept lists of what they can find (physics_queries.cpp).
+    mutable physics_detail::QueryCandidates queryCandidates;
+    PhysicsWorld::QueryWalk queryWalk = PhysicsWorld::QueryWalk::LayerLists;
 
     float SubstepLength() const { return Time::kFixedDeltaTime / float(settings.substeps); }
 
