@@ -34,6 +34,15 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& dire
     return out;
 }
 
+bool Physics::CheckRay(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                       QueryTriggers triggers, const std::function<bool(Collider&)>& accept) {
+    ScenePhysics& sp = ScenePhysics::Instance();
+    return sp.world().CheckRay(origin, direction, maxDistance, layerMask, triggers, [&sp, &accept](ColliderId id) {
+        Collider* c = sp.ColliderOf(id);
+        return c && (!accept || accept(*c));
+    });
+}
+
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                               QueryTriggers triggers) {
     ScenePhysics& sp = ScenePhysics::Instance();

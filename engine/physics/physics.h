@@ -4,6 +4,7 @@
 // only; never steps on its own (the frame loop's stepPhysics hook calls Step).
 #pragma once
 
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                                               uint32_t layerMask = kDefaultRaycastLayers,
                                               QueryTriggers triggers = QueryTriggers::Collide);
+    // Whether RaycastAll would list a hit on a collider that accept takes; stops at the first, and
+    // tests no body none of whose colliders accept takes (cheaper than RaycastAll and a loop).
+    static bool CheckRay(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                         QueryTriggers triggers, const std::function<bool(Collider&)>& accept);
     // Each overlapping collider once.
     static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = kAllLayers,
                                                 QueryTriggers triggers = QueryTriggers::Collide);

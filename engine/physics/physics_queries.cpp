@@ -58,6 +58,44 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     }
 };
 
+// Stops at the first hit that accept takes: the objects after it skip their narrow phase, and so
+// does an object none of whose colliders accept would take, whatever the ray hits on it.
+struct AnyRayCollector : RayCollector {
+    const std::function<bool(ColliderId)>& accept;
+    bool any = false;
+
+    AnyRayCollector(const PhysicsWorld::Impl& w, uint32_t mask, QueryTriggers t, const btVector3& a, const btVector3& b,
+                    const std::function<bool(ColliderId)>& take)
+        : RayCollector(w, mask, t, true, a, b), accept(take) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return !any && RayCollector::needsCollision(proxy) && MayTake(*static_cast<btCollisionObject*>(proxy->m_clientObject));
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        if (any) return m_closestHitFraction;
+        RayCollector::addSingleResult(r, normalInWorld);
+        for (const RayHit& hit : hits) any = any || Takes(hit.collider);
+        hits.clear();
+        return m_closestHitFraction;
+    }
+
+private:
+    bool Takes(ColliderId id) const { return !accept || accept(id); }
+    // The colliders a hit on the object can name (ResolveCollider's).
+    bool MayTake(const btCollisionObject& object) const {
+        if (!accept) return true;
+        if (object.getUserIndex2() >= 0) return Passes(world.colliders.IdOf(uint32_t(object.getUserIndex2())));
+        int body = object.getUserIndex();
+        if (body < 0 || uint32_t(body) >= world.bodies.Slots()) return false;
+        for (uint32_t c : world.bodies.At(uint32_t(body)).shapeColliders) {
+            if (Passes(world.colliders.IdOf(c))) return true;
+        }
+        return false;
+    }
+    bool Passes(ColliderId id) const { return world.ColliderPasses(id, layerMask, triggers) && Takes(id); }
+};
+
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     const PhysicsWorld::Impl& world;
     const btCollisionObject* probe;
@@ -143,6 +181,18 @@ btTransform Placed(const btVector3& origin) {
 
 btCollisionObject& ObjectOf(const btDbvtProxy& proxy) { return *static_cast<btCollisionObject*>(proxy.m_clientObject); }
 
+// A list this long costs more to walk than the tree does for a short ray or a small sphere: the
+// tree passes whole branches of a crowd's parts at once.
+constexpr size_t kMostListed = 48;
+
+// The entries a query on layerMask walks, or null when it walks the tree.
+const std::vector<btDbvtProxy*>* Listed(const PhysicsWorld::Impl& w, uint32_t layerMask) {
+    if (w.queryWalk == PhysicsWorld::QueryWalk::BroadphaseTree) return nullptr;
+    const std::vector<btDbvtProxy*>& list = w.queryCandidates.On(layerMask, *w.world, *w.broadphase);
+    bool cheaper = list.size() <= kMostListed || w.queryWalk == PhysicsWorld::QueryWalk::LayerLists;
+    return cheaper ? &list : nullptr;
+}
+
 // The nearest hit among the listed entries the ray crosses. Bullet's tree walk keeps the first of
 // two objects hit at the same fraction, and which is first is the tree's order, so a tie is left
 // to the tree walk.
@@ -151,14 +201,14 @@ struct ListedHit {
     bool tie = false;
 };
 
-ListedHit NearestOnLists(const PhysicsWorld::Impl& w, const btVector3& from, const btVector3& to, uint32_t layerMask,
-                         QueryTriggers triggers) {
+ListedHit NearestOnList(const PhysicsWorld::Impl& w, const std::vector<btDbvtProxy*>& listed, const btVector3& from,
+                        const btVector3& to, uint32_t layerMask, QueryTriggers triggers) {
     RaySlabs slabs(from, to);
     btTransform fromPose = Placed(from), toPose = Placed(to);
     RayCollector one(w, layerMask, triggers, false, from, to);
     ListedHit out;
     btScalar nearest = 1;
-    for (btDbvtProxy* proxy : w.queryCandidates.On(layerMask, *w.world, *w.broadphase)) {
+    for (btDbvtProxy* proxy : listed) {
         if (!slabs.Crosses(*proxy) || !one.needsCollision(proxy)) continue;
         // Each object on its own: what it reports does not depend on the objects before it.
         one.hits.clear();
@@ -180,12 +230,12 @@ ListedHit NearestOnLists(const PhysicsWorld::Impl& w, const btVector3& from, con
 
 // Every hit on the listed entries the ray crosses, nearest first; false when two are equally far,
 // whose order would be the tree walk's.
-bool AllOnLists(const PhysicsWorld::Impl& w, const btVector3& from, const btVector3& to, uint32_t layerMask,
-                QueryTriggers triggers, std::vector<RayHit>& hits) {
+bool AllOnList(const PhysicsWorld::Impl& w, const std::vector<btDbvtProxy*>& listed, const btVector3& from,
+               const btVector3& to, uint32_t layerMask, QueryTriggers triggers, std::vector<RayHit>& hits) {
     RaySlabs slabs(from, to);
     btTransform fromPose = Placed(from), toPose = Placed(to);
     RayCollector all(w, layerMask, triggers, true, from, to);
-    for (btDbvtProxy* proxy : w.queryCandidates.On(layerMask, *w.world, *w.broadphase)) {
+    for (btDbvtProxy* proxy : listed) {
         if (!slabs.Crosses(*proxy) || !all.needsCollision(proxy)) continue;
         btCollisionObject& object = ObjectOf(*proxy);
         btCollisionWorld::rayTestSingle(fromPose, toPose, &object, object.getCollisionShape(), object.getWorldTransform(),
@@ -203,12 +253,12 @@ bool AllOnLists(const PhysicsWorld::Impl& w, const btVector3& from, const btVect
 // The contact test of the probe against the listed entries its box reaches, as Bullet's contact
 // test runs it against the entries its tree walk reaches. What the overlap collectors gather does
 // not depend on the order.
-void ContactOnLists(const PhysicsWorld::Impl& w, btCollisionObject& probe, uint32_t layerMask,
-                    btCollisionWorld::ContactResultCallback& collector) {
+void ContactOnList(const PhysicsWorld::Impl& w, const std::vector<btDbvtProxy*>& listed, btCollisionObject& probe,
+                   btCollisionWorld::ContactResultCallback& collector) {
     btVector3 aabbMin, aabbMax;
     probe.getCollisionShape()->getAabb(probe.getWorldTransform(), aabbMin, aabbMax);
     btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    for (btDbvtProxy* proxy : w.queryCandidates.On(layerMask, *w.world, *w.broadphase)) {
+    for (btDbvtProxy* proxy : listed) {
         btCollisionObject& object = ObjectOf(*proxy);
         if (&object == &probe || !BoxReaches(*proxy, box) || !collector.needsCollision(proxy)) continue;
         w.world->contactPairTest(&probe, &object, collector);
@@ -223,9 +273,9 @@ std::optional<RayHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dire
                                                 uint32_t layerMask, QueryTriggers triggers) const {
     if (!RayArguments(origin, direction, maxDistance)) return std::nullopt;
     btVector3 from = ToBt(origin), to = ToBt(origin + math::Normalized(direction) * maxDistance);
-    if (impl_->queryWalk == QueryWalk::LayerLists) {
-        ListedHit listed = NearestOnLists(*impl_, from, to, layerMask, triggers);
-        if (!listed.tie) return listed.hit;
+    if (const std::vector<btDbvtProxy*>* listed = Listed(*impl_, layerMask)) {
+        ListedHit nearest = NearestOnList(*impl_, *listed, from, to, layerMask, triggers);
+        if (!nearest.tie) return nearest.hit;
     }
     RayCollector collector(*impl_, layerMask, triggers, false, from, to);
     impl_->world->rayTest(from, to, collector);
@@ -238,7 +288,8 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& dir
     if (!RayArguments(origin, direction, maxDistance)) return {};
     btVector3 from = ToBt(origin), to = ToBt(origin + math::Normalized(direction) * maxDistance);
     std::vector<RayHit> hits;
-    if (impl_->queryWalk == QueryWalk::LayerLists && AllOnLists(*impl_, from, to, layerMask, triggers, hits)) return hits;
+    const std::vector<btDbvtProxy*>* listed = Listed(*impl_, layerMask);
+    if (listed && AllOnList(*impl_, *listed, from, to, layerMask, triggers, hits)) return hits;
     RayCollector collector(*impl_, layerMask, triggers, true, from, to);
     impl_->world->rayTest(from, to, collector);
     std::stable_sort(collector.hits.begin(), collector.hits.end(),
@@ -246,13 +297,34 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& dir
     return collector.hits;
 }
 
+bool PhysicsWorld::CheckRay(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                            QueryTriggers triggers, const std::function<bool(ColliderId)>& accept) const {
+    if (!RayArguments(origin, direction, maxDistance)) return false;
+    btVector3 from = ToBt(origin), to = ToBt(origin + math::Normalized(direction) * maxDistance);
+    AnyRayCollector collector(*impl_, layerMask, triggers, from, to, accept);
+    // Whether any hit is taken does not depend on the order the objects are tested in.
+    if (const std::vector<btDbvtProxy*>* listed = Listed(*impl_, layerMask)) {
+        RaySlabs slabs(from, to);
+        btTransform fromPose = Placed(from), toPose = Placed(to);
+        for (btDbvtProxy* proxy : *listed) {
+            if (!slabs.Crosses(*proxy) || !collector.needsCollision(proxy)) continue;
+            btCollisionObject& object = ObjectOf(*proxy);
+            btCollisionWorld::rayTestSingle(fromPose, toPose, &object, object.getCollisionShape(),
+                                            object.getWorldTransform(), collector);
+        }
+    } else {
+        impl_->world->rayTest(from, to, collector);
+    }
+    return collector.any;
+}
+
 std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                                     QueryTriggers triggers) const {
     if (!SphereArguments(center, radius)) return {};
     SphereProbe probe(center, radius);
     OverlapCollector collector(*impl_, &probe.object, layerMask, triggers);
-    if (impl_->queryWalk == QueryWalk::LayerLists) {
-        ContactOnLists(*impl_, probe.object, layerMask, collector);
+    if (const std::vector<btDbvtProxy*>* listed = Listed(*impl_, layerMask)) {
+        ContactOnList(*impl_, *listed, probe.object, collector);
     } else {
         impl_->world->contactTest(&probe.object, collector);
     }
@@ -266,8 +338,8 @@ bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, uint32_t layerM
     if (!SphereArguments(center, radius)) return false;
     SphereProbe probe(center, radius);
     AnyOverlapCollector collector(*impl_, &probe.object, layerMask, triggers, accept);
-    if (impl_->queryWalk == QueryWalk::LayerLists) {
-        ContactOnLists(*impl_, probe.object, layerMask, collector);
+    if (const std::vector<btDbvtProxy*>* listed = Listed(*impl_, layerMask)) {
+        ContactOnList(*impl_, *listed, probe.object, collector);
     } else {
         impl_->world->contactTest(&probe.object, collector);
     }

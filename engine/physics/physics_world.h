@@ -139,6 +139,11 @@ public:
     std::vector<RayHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                        uint32_t layerMask = ~0u,
                                        QueryTriggers triggers = QueryTriggers::Collide) const;
+    // Whether RaycastAll would list a hit on a collider that accept takes (any, without accept); it
+    // stops looking at the first, and tests no object none of whose colliders accept takes.
+    bool CheckRay(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask = ~0u,
+                  QueryTriggers triggers = QueryTriggers::Collide,
+                  const std::function<bool(ColliderId)>& accept = {}) const;
     // Colliders overlapping the sphere, each once, in a stable order.
     std::vector<ColliderId> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = ~0u,
                                           QueryTriggers triggers = QueryTriggers::Collide) const;
@@ -149,9 +154,10 @@ public:
                      const std::function<bool(ColliderId)>& accept = {}) const;
 
     // How the queries find the colliders to test: the kept lists of the broadphase entries on each
-    // queried layer mask, or a walk of Bullet's whole broadphase tree (the reference the lists are
-    // held to). Both answer every query alike.
-    enum class QueryWalk { LayerLists, BroadphaseTree };
+    // queried layer mask, a walk of Bullet's whole broadphase tree (the reference the lists are
+    // held to), or either, whichever is cheaper for the mask (the default: the tree where the list
+    // is long). All answer every query alike.
+    enum class QueryWalk { Cheaper, LayerLists, BroadphaseTree };
     void SetQueryWalk(QueryWalk walk);
 
     size_t BodyCount() const;

@@ -179,7 +179,7 @@ struct PhysicsWorld::Impl {
     std::vector<ContactEvent> pendingExits;  // pairs that ended by removal, sent with the next step
     // The queries' kept lists of what they can find (physics_queries.cpp).
     mutable physics_detail::QueryCandidates queryCandidates;
-    PhysicsWorld::QueryWalk queryWalk = PhysicsWorld::QueryWalk::LayerLists;
+    PhysicsWorld::QueryWalk queryWalk = PhysicsWorld::QueryWalk::Cheaper;
 
     float SubstepLength() const { return Time::kFixedDeltaTime / float(settings.substeps); }
 

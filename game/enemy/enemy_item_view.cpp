@@ -103,13 +103,11 @@ bool EnemyItemView::IsBlockedAhead() const {
     engine::Transform* body = BodyTR.get();
     int layer = engine::Layers::NameToLayer(ENEMY_LAYER);
     if (!body || layer < 0) return false;
-    // The ray starts inside this enemy's own root part: its own parts never block it.
-    for (const engine::RaycastHit& hit :
-         engine::Physics::RaycastAll(body->position(), body->forward(), kBlockedAhead, 1u << layer,
-                                     engine::QueryTriggers::Ignore)) {
-        if (hit.collider && !IsContains(&hit.collider->gameObject())) return true;
-    }
-    return false;
+    // The ray starts inside this enemy's own root part: its own parts never block it, and are not
+    // even tested.
+    return engine::Physics::CheckRay(body->position(), body->forward(), kBlockedAhead, 1u << layer,
+                                     engine::QueryTriggers::Ignore,
+                                     [this](engine::Collider& c) { return !IsContains(&c.gameObject()); });
 }
 
 void EnemyItemView::TryPunch() {

@@ -2,6 +2,7 @@
 // answers alike either way, and the lists follow the world as bodies come, go and change layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <set>
@@ -51,7 +52,7 @@ bool SameHit(const std::optional<RayHit>& a, const std::optional<RayHit>& b) {
 class QueryListsTest : public PhysicsTest {
 protected:
     void SetUp() override {
-        Brawl(world_, 40);
+        flung_ = Brawl(world_, 40);
         Box({4, 1, 0}, {0.4f, 2, 6}, BodyType::Static, 1, kWallLayer);
         wall_ = lastCollider_;
         Box({-4, 1, 0}, {0.4f, 2, 6}, BodyType::Static, 1, kWallLayer);
@@ -69,7 +70,7 @@ protected:
         engine::ColliderDef part;
         part.center = {0, 0, -0.5f};
         part.layer = kWallLayer;
-        world_.AddCollider(compound, part);
+        compoundBack_ = world_.AddCollider(compound, part);
         part.center = {0, 0, 0.5f};
         part.layer = kLooseLayer;
         world_.AddCollider(compound, part);
@@ -85,24 +86,40 @@ protected:
     void ExpectSameAnswers(Vec3 from, Vec3 dir, float length, uint32_t mask, QueryTriggers t, const std::string& name) {
         SCOPED_TRACE(name);
         auto tree = Ray(Walk::BroadphaseTree, from, dir, length, mask, t);
-        auto lists = Ray(Walk::LayerLists, from, dir, length, mask, t);
-        EXPECT_TRUE(SameHit(tree, lists)) << "tree: " << Describe(tree) << ", lists: " << Describe(lists);
         world_.SetQueryWalk(Walk::BroadphaseTree);
         auto treeAll = world_.RaycastAll(from, dir, length, mask, t);
-        world_.SetQueryWalk(Walk::LayerLists);
-        auto listsAll = world_.RaycastAll(from, dir, length, mask, t);
-        ASSERT_EQ(treeAll.size(), listsAll.size());
-        for (size_t i = 0; i < treeAll.size(); ++i) EXPECT_TRUE(SameHit(treeAll[i], listsAll[i])) << "hit " << i;
         float radius = length * 0.25f;
-        world_.SetQueryWalk(Walk::BroadphaseTree);
         auto treeOverlap = world_.OverlapSphere(from, radius, mask, t);
         bool treeAny = world_.CheckSphere(from, radius, mask, t);
-        world_.SetQueryWalk(Walk::LayerLists);
-        EXPECT_EQ(treeOverlap, world_.OverlapSphere(from, radius, mask, t));
-        EXPECT_EQ(treeAny, world_.CheckSphere(from, radius, mask, t));
+        for (Walk walk : {Walk::LayerLists, Walk::Cheaper}) {
+            SCOPED_TRACE(walk == Walk::LayerLists ? "lists" : "the cheaper walk");
+            auto lists = Ray(walk, from, dir, length, mask, t);
+            EXPECT_TRUE(SameHit(tree, lists)) << "tree: " << Describe(tree) << ", lists: " << Describe(lists);
+            auto listsAll = world_.RaycastAll(from, dir, length, mask, t);
+            ASSERT_EQ(treeAll.size(), listsAll.size());
+            for (size_t i = 0; i < treeAll.size(); ++i) EXPECT_TRUE(SameHit(treeAll[i], listsAll[i])) << "hit " << i;
+            EXPECT_EQ(treeOverlap, world_.OverlapSphere(from, radius, mask, t));
+            EXPECT_EQ(treeAny, world_.CheckSphere(from, radius, mask, t));
+            // The ray check, taking anything, and turning down the flung boxer's parts as an
+            // enemy turns down its own.
+            EXPECT_EQ(world_.CheckRay(from, dir, length, mask, t), !treeAll.empty());
+            auto notFlung = [this](ColliderId id) {
+                return std::find(flung_.colliders.begin(), flung_.colliders.end(), id) == flung_.colliders.end();
+            };
+            bool blocked = std::any_of(treeAll.begin(), treeAll.end(), [&](const RayHit& h) { return notFlung(h.collider); });
+            EXPECT_EQ(world_.CheckRay(from, dir, length, mask, t, notFlung), blocked);
+        }
+        // A wall and one child of the compound turned down, the compound's other child taken.
+        auto notWalls = [this](ColliderId id) { return id != wall_ && id != compoundBack_; };
+        bool blockedByTree = std::any_of(treeAll.begin(), treeAll.end(), [&](const RayHit& h) { return notWalls(h.collider); });
+        for (Walk walk : {Walk::BroadphaseTree, Walk::LayerLists}) {
+            world_.SetQueryWalk(walk);
+            EXPECT_EQ(world_.CheckRay(from, dir, length, mask, t, notWalls), blockedByTree);
+        }
     }
 
-    ColliderId wall_, loose_, trigger_;
+    ColliderId wall_, loose_, trigger_, compoundBack_;
+    Boxer flung_;
 };
 
 TEST_F(QueryListsTest, RaysAndSpheresAnswerAsTheTreeWalkDoes) {
