@@ -13,6 +13,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && !destroying_ && 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    owner_->scene().OnCallableChanged();
     if (!owner_->activeInHierarchy() || destroying_) return;
     if (enabled && awoken_ && !enabledCalled_) {
         enabledCalled_ = true;

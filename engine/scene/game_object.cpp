@@ -58,6 +58,7 @@ void GameObject::AwakeAndEnable(Component& c) {
     if (c.destroying_) return;
     if (!c.awoken_) {
         c.awoken_ = true;
+        scene_->OnCallableChanged();
         c.Awake();
     }
     // Awake may have deactivated the object or disabled the component.

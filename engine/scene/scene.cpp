@@ -172,11 +172,39 @@ void Scene::ForEachActive(Pass pass, F&& f) {
     list.walking = true;
     bool pruned = false;
     size_t count = list.items.size();
-    for (size_t i = 0; i < count; ++i) {
+    auto call = [&](size_t i) {
         Component* c = list.items[i];
-        if (!runs(c)) continue;
+        if (!runs(c)) return false;
         f(*c);
         pruned = pruned || Skips(*c, pass);
+        return true;
+    };
+    uint64_t version = passVersion_;
+    size_t next = 0;  // items before it were visited
+    if (list.calledAt == version && list.calledOf == count && list.calledCompaction == list.compaction) {
+        // Only those called last time can run, until something changes; once it has (a callback
+        // woke or enabled a component), the rest of the walk looks at every item again.
+        for (uint32_t i : list.called) {
+            if (passVersion_ != version) break;
+            call(i);
+            next = size_t(i) + 1;
+        }
+        if (passVersion_ != version) {
+            for (size_t i = next; i < count; ++i) call(i);
+        }
+    } else {
+        list.called.clear();
+        for (size_t i = 0; i < count; ++i) {
+            if (call(i)) list.called.push_back(uint32_t(i));
+        }
+    }
+    // The list of those called holds only if nothing changed on the way and nothing was pruned.
+    if (passVersion_ == version && !pruned) {
+        list.calledAt = version;
+        list.calledOf = count;
+        list.calledCompaction = list.compaction;
+    } else {
+        list.calledAt = ~uint64_t{0};
     }
     list.walking = false;
     if (pruned) std::erase_if(list.items, [pass](Component* c) { return Skips(*c, pass); });

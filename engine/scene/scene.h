@@ -67,7 +67,12 @@ public:
     // Changes whenever a component joins or leaves, or an object's parent or activity changes, so
     // answers read off the hierarchy (an object's activity, a collider's body) can be kept until then.
     uint64_t structureVersion() const { return structureVersion_; }
-    void OnStructureChanged() { ++structureVersion_; }
+    void OnStructureChanged() {
+        ++structureVersion_;
+        ++passVersion_;
+    }
+    // A component was enabled or disabled, or woken: whether the passes call it may have changed.
+    void OnCallableChanged() { ++passVersion_; }
     void OnRootChanged(GameObject* object, bool isRoot);
     int RootIndex(const GameObject* object) const;
 
@@ -83,6 +88,13 @@ private:
         size_t scanned = 0;
         std::vector<Component*> items;  // creation order
         bool walking = false;
+        // The places in items of those the last whole walk called, while passVersion_ is what it
+        // was then and items has not changed: a component the passes skip (on an inactive object,
+        // disabled, asleep) is called again only after one of those changes.
+        std::vector<uint32_t> called;
+        uint64_t calledAt = ~uint64_t{0};
+        uint64_t calledCompaction = ~uint64_t{0};
+        size_t calledOf = 0;  // items.size() then
     };
     static bool Skips(const Component& c, Pass pass);
     template <class F>
@@ -122,6 +134,7 @@ private:
     bool compactPending_ = false;
     uint64_t compactions_ = 0;
     uint64_t structureVersion_ = 0;
+    uint64_t passVersion_ = 0;  // moves with structureVersion_ and with any component's being callable
     mutable std::unordered_map<std::type_index, TypeList> byType_;
     PassList passes_[kPassCount];
 };
