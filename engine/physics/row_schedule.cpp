@@ -5,7 +5,7 @@
 namespace engine::physics_detail {
 
 int ScheduleRows(const btSolverBody* bodies, int numBodies, const btSolverConstraint* rows, const int* order,
-                 int count, RowScheduleScratch& scratch, std::vector<int>& scheduled) {
+                 int count, RowScheduleScratch& scratch, RowSchedule& schedule) {
     std::vector<unsigned char>& writes = scratch.writes;
     writes.resize(numBodies);
     for (int i = 0; i < numBodies; ++i) writes[i] = bodies[i].m_originalBody != nullptr;
@@ -29,8 +29,11 @@ int ScheduleRows(const btSolverBody* bodies, int numBodies, const btSolverConstr
     start.assign(levels + 2, 0);
     for (int j = 0; j < count; ++j) ++start[level[j] + 1];
     for (int l = 1; l <= levels + 1; ++l) start[l] += start[l - 1];
+    std::vector<int>& scheduled = schedule.rows;
     scheduled.resize(count);
     for (int j = 0; j < count; ++j) scheduled[start[level[j]]++] = order[j];
+    // Each level's start has moved on to its end.
+    schedule.levelEnds.assign(start.begin() + 1, start.begin() + 1 + levels);
     return levels;
 }
 

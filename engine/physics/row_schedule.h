@@ -19,13 +19,20 @@ struct RowScheduleScratch {
     std::vector<int> levelStart;
 };
 
-// Fills `scheduled` with the rows `order[0..count)` by level, each row one level past the last
+// A sweep's rows by level: `rows` holds the rows' indices, level after level, and level l (from
+// 0) ends before `rows[levelEnds[l]]`.
+struct RowSchedule {
+    std::vector<int> rows;
+    std::vector<int> levelEnds;
+};
+
+// Fills `schedule` with the rows `order[0..count)` by level, each row one level past the last
 // row on either of its bodies, and by their place in `order` within a level: the rows of one
 // level share no body they write. Bullet's fixed body (no original body) is read by its rows but
 // never written, so it ties no rows together; every other body does, kinematic ones included
 // (the row step adds their zero impulse to them, which can turn a negative zero into a positive
 // one). Returns the number of levels.
 int ScheduleRows(const btSolverBody* bodies, int numBodies, const btSolverConstraint* rows, const int* order,
-                 int count, RowScheduleScratch& scratch, std::vector<int>& scheduled);
+                 int count, RowScheduleScratch& scratch, RowSchedule& schedule);
 
 }  // namespace engine::physics_detail

@@ -5,16 +5,14 @@
 #include <cstring>
 
 #include "engine/physics/float_lanes.h"
+#include "engine/physics/row_step.h"
+#include "engine/physics/row_sweeps.h"
 
 // Built with -ffp-contract=off (CMakeLists.txt): a fused multiply-add would round once where
 // Bullet rounds twice.
 
 namespace engine::physics_detail {
 namespace {
-
-[[gnu::always_inline]] inline void Store(btVector3& v, Lanes lanes) {
-    std::memcpy(v.m_floats, &lanes, sizeof lanes);
-}
 
 // Bullet's matrix times vector, row i as (m[i][0] v0 + m[i][1] v1) + m[i][2] v2: the columns
 // scaled by v's components and summed in that order give the same lanes.
@@ -32,70 +30,6 @@ Columns ColumnsOf(const btMatrix3x3& m) {
     return (m.c0 * x + m.c1 * y) + m.c2 * z;
 }
 
-// Four dot products at once, each (x + y) + z as Bullet sums one.
-[[gnu::always_inline]] inline Lanes Dots(Lanes p0, Lanes p1, Lanes p2, Lanes p3) {
-    Lanes xy01 = __builtin_shufflevector(p0, p1, 0, 4, 1, 5);
-    Lanes xy23 = __builtin_shufflevector(p2, p3, 0, 4, 1, 5);
-    Lanes z01 = __builtin_shufflevector(p0, p1, 2, 6, 3, 7);
-    Lanes z23 = __builtin_shufflevector(p2, p3, 2, 6, 3, 7);
-    Lanes xs = __builtin_shufflevector(xy01, xy23, 0, 1, 4, 5);
-    Lanes ys = __builtin_shufflevector(xy01, xy23, 2, 3, 6, 7);
-    Lanes zs = __builtin_shufflevector(z01, z23, 0, 1, 4, 5);
-    return (xs + ys) + zs;
-}
-
-
-// The two bodies' velocity changes along the row, each as Bullet sums it: the linear dot product
-// plus the angular one, each dot product (x + y) + z. The four products are formed at once and
-// transposed, so the sums are the same sums in the same order.
-[[gnu::always_inline]] inline void RowVelocities(const btSolverBody& a, const btSolverBody& b,
-                                                 const btSolverConstraint& row, btScalar& alongA,
-                                                 btScalar& alongB) {
-    Lanes dots = Dots(Load(row.m_contactNormal1) * Load(a.m_deltaLinearVelocity),
-                      Load(row.m_relpos1CrossNormal) * Load(a.m_deltaAngularVelocity),
-                      Load(row.m_contactNormal2) * Load(b.m_deltaLinearVelocity),
-                      Load(row.m_relpos2CrossNormal) * Load(b.m_deltaAngularVelocity));
-    alongA = dots[0] + dots[1];
-    alongB = dots[2] + dots[3];
-}
-
-// Bullet's impulse on one body: linear (normal · inverse mass) · impulse · linear factor, angular
-// component · (impulse · angular factor); the fixed body (no original body) takes none.
-[[gnu::always_inline]] inline void ApplyImpulse(btSolverBody& body, const btVector3& normal,
-                                                const btVector3& angular, btScalar impulse) {
-    if (!body.m_originalBody) return;
-    Lanes splat = {impulse, impulse, impulse, impulse};
-    Lanes lin = ((Load(normal) * Load(body.m_invMass)) * splat) * Load(body.m_linearFactor);
-    Lanes ang = Load(angular) * (splat * Load(body.m_angularFactor));
-    Store(body.m_deltaLinearVelocity, Load(body.m_deltaLinearVelocity) + lin);
-    Store(body.m_deltaAngularVelocity, Load(body.m_deltaAngularVelocity) + ang);
-}
-
-template <bool kUpperLimit>
-[[gnu::always_inline]] inline btScalar SolveRow(btSolverBody& a, btSolverBody& b,
-                                                const btSolverConstraint& row) {
-    btScalar applied = row.m_appliedImpulse;
-    btScalar delta = row.m_rhs - applied * row.m_cfm;
-    btScalar alongA, alongB;
-    RowVelocities(a, b, row, alongA, alongB);
-    delta -= alongA * row.m_jacDiagABInv;
-    delta -= alongB * row.m_jacDiagABInv;
-    btScalar sum = applied + delta;
-    if (sum < row.m_lowerLimit) {
-        delta = row.m_lowerLimit - applied;
-        row.m_appliedImpulse = row.m_lowerLimit;
-    } else if (kUpperLimit && sum > row.m_upperLimit) {
-        delta = row.m_upperLimit - applied;
-        row.m_appliedImpulse = row.m_upperLimit;
-    } else {
-        row.m_appliedImpulse = sum;
-    }
-    ApplyImpulse(a, row.m_contactNormal1, row.m_angularComponentA, delta);
-    ApplyImpulse(b, row.m_contactNormal2, row.m_angularComponentB, delta);
-    // Bullet forms the residual in double precision.
-    return btScalar(double(delta) * (1. / double(row.m_jacDiagABInv)));
-}
-
 // The sweeps over the rows, where nearly all of the solver's time goes. On x86-64 they are also
 // built for AVX and picked when the processor has it: the same operations in three-operand form,
 // fewer instructions for the same results.
@@ -104,37 +38,6 @@ template <bool kUpperLimit>
 #else
 #define FF_ROW_SWEEP
 #endif
-
-// Bullet's residual is the largest square of a row's residual, taken as a running btMax, which an
-// earlier NaN survives only until the next number. So the largest square is the same in any order
-// unless a row's square is NaN; then the sweep's squares are folded again in Bullet's order.
-// Each row's square lands at its index; a row left out of the sweep is marked negative. Each
-// sweep takes the residual so far and returns it with its own rows' squares taken in.
-constexpr btScalar kNotSolved = -1;
-
-[[gnu::always_inline]] inline btScalar Note(btScalar residual, btScalar r, btScalar* squares, int index, bool& nan) {
-    btScalar square = r * r;
-    squares[index] = square;
-    nan |= square != square;
-    return btMax(residual, square);
-}
-
-// Bullet's running btMax over the squares of the rows it solved, in its order.
-btScalar FoldInOrder(btScalar residual, const btScalar* squares, const int* order, int count) {
-    for (int j = 0; j < count; ++j) {
-        btScalar square = squares[order[j]];
-        if (!(square < 0)) residual = btMax(residual, square);
-    }
-    return residual;
-}
-
-// The rows' schedule and Bullet's own order of them, and where their squares go.
-struct Sweep {
-    const int* schedule;
-    const int* bulletOrder;
-    int count;
-    btScalar* squares;
-};
 
 FF_ROW_SWEEP btScalar SweepJointRows(btSolverBody* bodies, btSolverConstraint* rows, Sweep sweep,
                                      int iteration, btScalar residual) {
@@ -232,7 +135,17 @@ T* First(btAlignedObjectArray<T>& array) {
     return array.size() ? &array[0] : nullptr;
 }
 
+Sweep SweepOf(const RowSchedule& schedule, const std::vector<RowSlot>& slots, const int* bulletOrder,
+              btScalar* squares) {
+    return {schedule.rows.data(), slots.data(), schedule.levelEnds.data(), int(schedule.levelEnds.size()),
+            bulletOrder, int(schedule.rows.size()), squares};
+}
+
 }  // namespace
+
+void RowSolver::SetPairedSweeps(bool paired) {
+    pairedSweeps_ = paired && PairedSweepsHere();
+}
 
 btScalar SolveRowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row) {
     return SolveRow<true>(a, b, row);
@@ -395,6 +308,12 @@ void RowSolver::ScheduleSweeps() {
     ScheduleRows(pool, numBodies, First(m_tmpSolverContactFrictionConstraintPool), First(m_orderFrictionConstraintPool),
                  frictions, scratch_, frictionSchedule_);
     squares_.resize(std::max({joints, contacts, frictions, 1}));
+    pairedThisSolve_ = pairedSweeps_;
+    if (pairedThisSolve_) {
+        PlaceSlots(First(m_tmpSolverNonContactConstraintPool), jointSchedule_, jointSlots_);
+        PlaceSlots(First(m_tmpSolverContactConstraintPool), contactSchedule_, contactSlots_);
+        PlaceSlots(First(m_tmpSolverContactFrictionConstraintPool), frictionSchedule_, frictionSlots_);
+    }
 }
 
 // Bullet's sweep (joint rows, the constraints' own solve, contacts, then friction and rolling
@@ -411,10 +330,11 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
                                                                          numConstraints, info, debugDrawer);
     }
     btScalar* squares = squares_.data();
-    Sweep joints{jointSchedule_.data(), First(m_orderNonContactConstraintPool),
-                 m_tmpSolverNonContactConstraintPool.size(), squares};
-    btScalar residual =
-        SweepJointRows(First(m_tmpSolverBodyPool), First(m_tmpSolverNonContactConstraintPool), joints, iteration, 0);
+    Sweep joints = SweepOf(jointSchedule_, jointSlots_, First(m_orderNonContactConstraintPool), squares);
+    btSolverConstraint* jointRows = First(m_tmpSolverNonContactConstraintPool);
+    btScalar residual = pairedThisSolve_
+                            ? SweepJointRowsPaired(First(m_tmpSolverBodyPool), jointRows, joints, iteration, 0)
+                            : SweepJointRows(First(m_tmpSolverBodyPool), jointRows, joints, iteration, 0);
     if (iteration >= info.m_numIterations) return residual;
 
     // Bullet has each constraint solve itself here, which no constraint but its cone twist does,
@@ -430,13 +350,16 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
     // The calls above may have grown the body pool.
     btSolverBody* pool = First(m_tmpSolverBodyPool);
     btSolverConstraint* contacts = First(m_tmpSolverContactConstraintPool);
-    Sweep contactSweep{contactSchedule_.data(), First(m_orderTmpConstraintPool),
-                       m_tmpSolverContactConstraintPool.size(), squares};
-    residual = SweepContactRows(pool, contacts, contactSweep, residual);
-    Sweep frictionSweep{frictionSchedule_.data(), First(m_orderFrictionConstraintPool),
-                        m_tmpSolverContactFrictionConstraintPool.size(), squares};
-    residual = SweepFrictionRows(pool, First(m_tmpSolverContactFrictionConstraintPool), frictionSweep, contacts,
-                                 residual);
+    btSolverConstraint* frictions = First(m_tmpSolverContactFrictionConstraintPool);
+    Sweep contactSweep = SweepOf(contactSchedule_, contactSlots_, First(m_orderTmpConstraintPool), squares);
+    Sweep frictionSweep = SweepOf(frictionSchedule_, frictionSlots_, First(m_orderFrictionConstraintPool), squares);
+    if (pairedThisSolve_) {
+        residual = SweepContactRowsPaired(pool, contacts, contactSweep, residual);
+        residual = SweepFrictionRowsPaired(pool, frictions, frictionSweep, contacts, residual);
+    } else {
+        residual = SweepContactRows(pool, contacts, contactSweep, residual);
+        residual = SweepFrictionRows(pool, frictions, frictionSweep, contacts, residual);
+    }
     int rolling = m_tmpSolverContactRollingFrictionConstraintPool.size();
     for (int j = 0; j < rolling; ++j) {
         btSolverConstraint& row = m_tmpSolverContactRollingFrictionConstraintPool[j];

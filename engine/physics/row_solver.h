@@ -9,6 +9,7 @@
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
 #include "engine/physics/row_schedule.h"
+#include "engine/physics/row_sweeps.h"
 
 namespace engine::physics_detail {
 
@@ -23,6 +24,13 @@ btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverCons
 // bit for bit: its rows in an order that keeps the order of the rows on every body they write
 // (row_schedule.h), the same residual, the same early exit.
 class RowSolver : public btSequentialImpulseConstraintSolver {
+public:
+    // Whether the sweeps take two rows of a level at once (row_sweeps.h), from the next solve on:
+    // by default where the processor can; the tests run both ways. Either way the results are the
+    // same bits.
+    void SetPairedSweeps(bool paired);
+    bool pairedSweeps() const { return pairedSweeps_; }
+
 protected:
     // Bullet's set-up of the joint rows (row counts, rows, each row's effective mass and target)
     // with its per-row vector arithmetic on four lanes, in Bullet's order of operations.
@@ -51,8 +59,11 @@ private:
                       int bodyB, const btContactSolverInfo& info);
 
     bool anyConeTwist_ = false;
+    bool pairedSweeps_ = PairedSweepsHere();
+    bool pairedThisSolve_ = false;  // set with the schedules, which the paired sweeps' slots go with
     RowScheduleScratch scratch_;
-    std::vector<int> jointSchedule_, contactSchedule_, frictionSchedule_;
+    RowSchedule jointSchedule_, contactSchedule_, frictionSchedule_;
+    std::vector<RowSlot> jointSlots_, contactSlots_, frictionSlots_;  // for the paired sweeps
     std::vector<btScalar> squares_;  // each row's residual squared in the last sweep
 };
 

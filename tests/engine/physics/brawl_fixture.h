@@ -4,8 +4,11 @@
 
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/row_solver.h"
 #include "tests/engine/physics/boxer_fixture.h"
 #include "tests/engine/physics/same_bits.h"
 
@@ -23,6 +26,20 @@ inline Boxer Brawl(PhysicsWorld& world, int steps) {
         world.Step();
     }
     return flung;
+}
+
+// The row solver's sweeps this processor can run: a row at a time, and two rows of a level at
+// once where it has AVX. Both must give Bullet's results.
+inline std::vector<bool> SweepModesHere() {
+    if (engine::physics_detail::PairedSweepsHere()) return {false, true};
+    return {false};
+}
+
+inline void PairSweeps(PhysicsWorld& world, bool paired) {
+    auto* solver = dynamic_cast<engine::physics_detail::RowSolver*>(world.NativeWorld()->getConstraintSolver());
+    ASSERT_NE(solver, nullptr);
+    solver->SetPairedSweeps(paired);
+    ASSERT_EQ(solver->pairedSweeps(), paired);
 }
 
 struct BodyState {

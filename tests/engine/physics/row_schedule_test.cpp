@@ -24,6 +24,7 @@
 namespace fftest {
 namespace {
 
+using engine::physics_detail::RowSchedule;
 using engine::physics_detail::RowScheduleScratch;
 using engine::physics_detail::RowSolver;
 using engine::physics_detail::ScheduleRows;
@@ -61,7 +62,7 @@ struct ScheduleCase {
     std::vector<Pair> rows;
     std::vector<int> order;  // Bullet's order of the rows; empty: as they stand
     std::vector<int> scheduled;
-    int levels;
+    std::vector<int> levelEnds;
 };
 
 void PrintTo(const ScheduleCase& c, std::ostream* os) {
@@ -71,17 +72,18 @@ void PrintTo(const ScheduleCase& c, std::ostream* os) {
 const std::vector<Kind> kSix = {Fixed, Dynamic, Dynamic, Dynamic, Dynamic, Dynamic, Dynamic};
 
 const ScheduleCase kSchedules[] = {
-    {"the rows of one joint keep their order", kSix, {{1, 2}, {1, 2}, {1, 2}}, {}, {0, 1, 2}, 3},
-    {"two chains of joints overlap", kSix, {{1, 2}, {2, 3}, {4, 5}, {5, 6}}, {}, {0, 2, 1, 3}, 2},
+    {"the rows of one joint keep their order", kSix, {{1, 2}, {1, 2}, {1, 2}}, {}, {0, 1, 2}, {1, 2, 3}},
+    {"two chains of joints overlap", kSix, {{1, 2}, {2, 3}, {4, 5}, {5, 6}}, {}, {0, 2, 1, 3}, {2, 4}},
     {"a row waits for the later of its two bodies", kSix, {{1, 2}, {1, 2}, {3, 4}, {2, 3}, {5, 6}}, {},
-     {0, 2, 4, 1, 3}, 3},
-    {"the fixed body ties no rows together", kSix, {{1, 0}, {0, 2}, {3, 0}, {1, 2}}, {}, {0, 1, 2, 3}, 2},
-    {"rows on the fixed body alone all come first", kSix, {{0, 0}, {1, 2}, {0, 0}}, {}, {0, 1, 2}, 1},
+     {0, 2, 4, 1, 3}, {3, 4, 5}},
+    {"the fixed body ties no rows together", kSix, {{1, 0}, {0, 2}, {3, 0}, {1, 2}}, {}, {0, 1, 2, 3}, {3, 4}},
+    {"rows on the fixed body alone all come first", kSix, {{0, 0}, {1, 2}, {0, 0}}, {}, {0, 1, 2}, {3}},
     {"a kinematic body ties its rows together", {Fixed, Dynamic, Dynamic, Kinematic}, {{1, 3}, {2, 3}, {1, 2}}, {},
-     {0, 1, 2}, 3},
-    {"a body's later rows overtake nothing", kSix, {{1, 2}, {3, 4}, {1, 3}, {5, 6}, {5, 6}}, {}, {0, 1, 3, 2, 4}, 2},
-    {"Bullet's order array is the order kept", kSix, {{1, 2}, {1, 2}, {3, 4}}, {1, 0, 2}, {1, 2, 0}, 2},
-    {"no rows", kSix, {}, {}, {}, 0},
+     {0, 1, 2}, {1, 2, 3}},
+    {"a body's later rows overtake nothing", kSix, {{1, 2}, {3, 4}, {1, 3}, {5, 6}, {5, 6}}, {}, {0, 1, 3, 2, 4},
+     {3, 5}},
+    {"Bullet's order array is the order kept", kSix, {{1, 2}, {1, 2}, {3, 4}}, {1, 0, 2}, {1, 2, 0}, {2, 3}},
+    {"no rows", kSix, {}, {}, {}, {}},
 };
 
 class RowScheduleTest : public testing::TestWithParam<ScheduleCase> {
@@ -100,14 +102,46 @@ TEST_P(RowScheduleTest, OrdersRowsByLevel) {
     if (order.empty())
         for (int j = 0; j < int(rows.size()); ++j) order.push_back(j);
     RowScheduleScratch scratch;
-    std::vector<int> scheduled;
+    RowSchedule schedule;
     int levels = ScheduleRows(bodies.data(), int(bodies.size()), rows.data(), order.data(), int(rows.size()), scratch,
-                              scheduled);
-    EXPECT_EQ(scheduled, c.scheduled);
-    EXPECT_EQ(levels, c.levels);
+                              schedule);
+    EXPECT_EQ(schedule.rows, c.scheduled);
+    EXPECT_EQ(schedule.levelEnds, c.levelEnds);
+    EXPECT_EQ(levels, int(c.levelEnds.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, RowScheduleTest, testing::ValuesIn(kSchedules));
+
+// The sweeps pair any two rows of a level, so its rows must share no body they write; and each
+// row past the first level shares one with a row of the level before, so it could not have gone
+// earlier. A level's end one row early or late breaks the one or the other.
+void ExpectLevelsAreExact(const std::vector<btSolverBody>& bodies, const std::vector<btSolverConstraint>& rows,
+                          const RowSchedule& schedule, int set) {
+    auto share = [&](int r, int s) {
+        for (int body : {rows[r].m_solverBodyIdA, rows[r].m_solverBodyIdB}) {
+            bool written = bodies[body].m_originalBody != nullptr;
+            if (written && (rows[s].m_solverBodyIdA == body || rows[s].m_solverBodyIdB == body)) return true;
+        }
+        return false;
+    };
+    const std::vector<int>& ends = schedule.levelEnds;
+    ASSERT_EQ(ends.empty() ? 0 : ends.back(), int(schedule.rows.size())) << "set " << set;
+    int begin = 0, previous = 0;
+    for (int level = 0; level < int(ends.size()); ++level) {
+        int end = ends[level];
+        ASSERT_LT(begin, end) << "set " << set << ", level " << level;
+        for (int i = begin; i < end; ++i) {
+            int row = schedule.rows[i];
+            for (int j = i + 1; j < end; ++j)
+                ASSERT_FALSE(share(row, schedule.rows[j])) << "set " << set << ", level " << level;
+            bool waited = level == 0;
+            for (int j = previous; j < begin && !waited; ++j) waited = share(row, schedule.rows[j]);
+            ASSERT_TRUE(waited) << "set " << set << ", level " << level << ", row " << row;
+        }
+        previous = begin;
+        begin = end;
+    }
+}
 
 // Many random row sets: the schedule is a permutation of the rows, keeps the order of the rows
 // on every body it writes, and within each run of rows on distinct bodies nothing is reordered
@@ -128,8 +162,9 @@ TEST(RowScheduleTest, KeepsEveryWrittenBodysOrderOnRandomRowSets) {
             order.push_back(j);
         }
         std::shuffle(order.begin(), order.end(), random);
-        std::vector<int> scheduled;
-        ScheduleRows(bodies.data(), numBodies, rows.data(), order.data(), count, scratch, scheduled);
+        RowSchedule schedule;
+        ScheduleRows(bodies.data(), numBodies, rows.data(), order.data(), count, scratch, schedule);
+        const std::vector<int>& scheduled = schedule.rows;
         std::vector<int> sorted = scheduled;
         std::sort(sorted.begin(), sorted.end());
         std::vector<int> all(count);
@@ -145,6 +180,7 @@ TEST(RowScheduleTest, KeepsEveryWrittenBodysOrderOnRandomRowSets) {
                 if (touches(r)) inSchedule.push_back(r);
             ASSERT_EQ(inSchedule, inOrder) << "set " << set << ", body " << body;
         }
+        ExpectLevelsAreExact(bodies, rows, schedule, set);
     }
 }
 
@@ -252,6 +288,12 @@ const PoolCase kPools[] = {
      {{{0, 1}}, {{0, 6}, 10, true}, {{4, 6}}, {{2, 7}}},
      {},
      {}},
+    {"wide levels: pairs, a level's odd row, the fixed body on both rows of a pair",
+     kPoolBodies,
+     {{{0, 1}}, {{2, 4}}, {{5, 7}}, {{6, 3}}, {{1, 2}}, {{4, 5}}, {{7, 0}}, {{0, 3}}, {{1, 3}}, {{2, 3}}, {{4, 3}},
+      {{5, 3}}},
+     {{{0, 3}}, {{1, 3}}, {{2, 3}}, {{4, 3}}, {{5, 3}}, {{7, 3}}, {{6, 0}}},
+     {{{0, 3}, 0}, {{1, 3}, 1}, {{2, 3}, 2}, {{4, 3}, 3}, {{5, 3}, 4}, {{7, 3}, 5}, {{6, 0}, 6}}},
     {"a NaN contact, its friction row left out and finite rows after it",
      kPoolBodies,
      {{{0, 1}}},
@@ -304,6 +346,30 @@ struct PoolMaker {
     }
 };
 
+// Twelve sweeps of both solvers, compared after each: the residual, every body's velocity
+// deltas, every row's impulse.
+void ExpectSameSweeps(PoolSolver<RowSolver>& ours, PoolSolver<btSequentialImpulseConstraintSolver>& bullets,
+                      int numBodies) {
+    btContactSolverInfo info;
+    info.m_numIterations = 10;
+    for (int iteration = 0; iteration < 12; ++iteration) {
+        float residual = ours.Sweep(iteration, info), expected = bullets.Sweep(iteration, info);
+        ASSERT_TRUE(SameFloat(residual, expected))
+            << "iteration " << iteration << ": residual " << residual << " against " << expected;
+        for (int i = 0; i < numBodies; ++i) {
+            ASSERT_TRUE(SameVector(ours.bodies()[i].m_deltaLinearVelocity, bullets.bodies()[i].m_deltaLinearVelocity) &&
+                        SameVector(ours.bodies()[i].m_deltaAngularVelocity, bullets.bodies()[i].m_deltaAngularVelocity))
+                << "iteration " << iteration << ", body " << i;
+        }
+        for (int pool = 0; pool < 3; ++pool) {
+            for (int j = 0; j < ours.rows(pool).size(); ++j) {
+                ASSERT_TRUE(SameFloat(ours.rows(pool)[j].m_appliedImpulse, bullets.rows(pool)[j].m_appliedImpulse))
+                    << "iteration " << iteration << ", pool " << pool << ", row " << j;
+            }
+        }
+    }
+}
+
 TEST_P(RowSchedulePoolTest, SweepsAsBulletsOwnSweepBitForBit) {
     const PoolCase& c = GetParam();
     PoolMaker make;
@@ -322,27 +388,14 @@ TEST_P(RowSchedulePoolTest, SweepsAsBulletsOwnSweepBitForBit) {
         frictions.push_back(make.Row({f.bodies}, c.bodies, 0, 0));
         frictions.back().m_frictionIndex = f.contact;
     }
-    PoolSolver<RowSolver> ours;
-    PoolSolver<btSequentialImpulseConstraintSolver> bullets;
-    ours.Load(bodies, joints, contacts, frictions);
-    bullets.Load(bodies, joints, contacts, frictions);
-    btContactSolverInfo info;
-    info.m_numIterations = 10;
-    for (int iteration = 0; iteration < 12; ++iteration) {
-        float residual = ours.Sweep(iteration, info), expected = bullets.Sweep(iteration, info);
-        ASSERT_TRUE(SameFloat(residual, expected))
-            << "iteration " << iteration << ": residual " << residual << " against " << expected;
-        for (int i = 0; i < int(bodies.size()); ++i) {
-            ASSERT_TRUE(SameVector(ours.bodies()[i].m_deltaLinearVelocity, bullets.bodies()[i].m_deltaLinearVelocity) &&
-                        SameVector(ours.bodies()[i].m_deltaAngularVelocity, bullets.bodies()[i].m_deltaAngularVelocity))
-                << "iteration " << iteration << ", body " << i;
-        }
-        for (int pool = 0; pool < 3; ++pool) {
-            for (int j = 0; j < ours.rows(pool).size(); ++j) {
-                ASSERT_TRUE(SameFloat(ours.rows(pool)[j].m_appliedImpulse, bullets.rows(pool)[j].m_appliedImpulse))
-                    << "iteration " << iteration << ", pool " << pool << ", row " << j;
-            }
-        }
+    for (bool paired : SweepModesHere()) {
+        SCOPED_TRACE(paired ? "two rows at once" : "one row at a time");
+        PoolSolver<RowSolver> ours;
+        PoolSolver<btSequentialImpulseConstraintSolver> bullets;
+        ours.SetPairedSweeps(paired);
+        ours.Load(bodies, joints, contacts, frictions);
+        bullets.Load(bodies, joints, contacts, frictions);
+        ExpectSameSweeps(ours, bullets, int(bodies.size()));
     }
 }
 
@@ -382,15 +435,20 @@ BodyId PaddleBrawl(PhysicsWorld& world, int steps) {
 
 TEST(RowScheduleTest, APaddleBrawlEndsBitForBitAsWithBulletsPlainSolver) {
     btSequentialImpulseConstraintSolver plain;
-    PhysicsWorld ours, bullets;
+    PhysicsWorld bullets;
     bullets.NativeWorld()->setConstraintSolver(&plain);
-    BodyId struck = PaddleBrawl(ours, 130);
     PaddleBrawl(bullets, 130);
-    std::vector<BodyState> a = States(*ours.NativeWorld()), b = States(*bullets.NativeWorld());
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(SameBits(a[i], b[i])) << "body " << i;
-    // The paddle did reach the left boxer: its torso was pushed on from where it stood.
-    EXPECT_GT(ours.GetPosition(struck).x, -1.2f + 0.3f);
+    std::vector<BodyState> b = States(*bullets.NativeWorld());
+    for (bool paired : SweepModesHere()) {
+        PhysicsWorld ours;
+        PairSweeps(ours, paired);
+        BodyId struck = PaddleBrawl(ours, 130);
+        std::vector<BodyState> a = States(*ours.NativeWorld());
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(SameBits(a[i], b[i])) << "body " << i << ", paired " << paired;
+        // The paddle did reach the left boxer: its torso was pushed on from where it stood.
+        EXPECT_GT(ours.GetPosition(struck).x, -1.2f + 0.3f);
+    }
 }
 
 }  // namespace

@@ -189,15 +189,20 @@ TEST(RowSolverTest, EveryRowOfABrawlMatchesBulletsScalarStep) {
 TEST(RowSolverTest, ABrawlEndsBitForBitAsWithBulletsPlainSolver) {
     ASSERT_NE(dynamic_cast<RowSolver*>(PhysicsWorld().NativeWorld()->getConstraintSolver()), nullptr);
     btSequentialImpulseConstraintSolver plain;
-    PhysicsWorld ours, bullets;
+    PhysicsWorld bullets;
     bullets.NativeWorld()->setConstraintSolver(&plain);
-    Boxer flung = Brawl(ours, 120);
     Brawl(bullets, 120);
-    std::vector<BodyState> a = States(*ours.NativeWorld()), b = States(*bullets.NativeWorld());
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(SameBits(a[i], b[i])) << "body " << i;
-    // The flung boxer did fly: its torso is well on its way from where it stood.
-    EXPECT_GT(ours.GetPosition(flung.bodies[Body]).z, -2.2f + 0.5f);
+    std::vector<BodyState> b = States(*bullets.NativeWorld());
+    for (bool paired : SweepModesHere()) {
+        PhysicsWorld ours;
+        PairSweeps(ours, paired);
+        Boxer flung = Brawl(ours, 120);
+        std::vector<BodyState> a = States(*ours.NativeWorld());
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(SameBits(a[i], b[i])) << "body " << i << ", paired " << paired;
+        // The flung boxer did fly: its torso is well on its way from where it stood.
+        EXPECT_GT(ours.GetPosition(flung.bodies[Body]).z, -2.2f + 0.5f);
+    }
 }
 
 }  // namespace
