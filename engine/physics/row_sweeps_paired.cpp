@@ -86,10 +86,27 @@ template <bool kUpperLimit>
     return _mm_cvtpd_ps(_mm_mul_pd(deltas, inverses));
 }
 
-// Rows r and s of one level, in this order in the sweep: their steps, squares and residual.
+// The pairs' squares, lane by lane (row r's in lane 0, s's in lane 1): the largest, by Larger's
+// rule as max_ps has it, and whether any was NaN. Without NaN the largest is the same in any
+// order; with one the sweep folds its squares again in Bullet's order.
+struct PairTally {
+    __m128 largest = _mm_setzero_ps();
+    __m128 nans = _mm_setzero_ps();
+    bool any = false;
+
+    void Take(__m128 squares) {
+        largest = _mm_max_ps(largest, squares);
+        nans = _mm_or_ps(nans, _mm_cmpunord_ps(squares, squares));
+        any = true;
+    }
+    bool Nan() const { return (_mm_movemask_ps(nans) & 3) != 0; }
+    btScalar Into(btScalar swept) const { return any ? Larger(Larger(swept, largest[0]), largest[1]) : swept; }
+};
+
+// Rows r and s of one level, in this order in the sweep: their steps and squares.
 template <bool kUpperLimit>
-[[gnu::always_inline]] inline btScalar SolvePair(const Pools& pools, const RowSlot& r, const RowSlot& s,
-                                                 btScalar* squares, btScalar swept, bool& nan) {
+[[gnu::always_inline]] inline void SolvePair(const Pools& pools, const RowSlot& r, const RowSlot& s, btScalar* squares,
+                                             PairTally& tally) {
     btSolverConstraint& rowR = pools.Row(r);
     btSolverConstraint& rowS = pools.Row(s);
     btSolverBody& ar = pools.A(r);
@@ -110,21 +127,27 @@ template <bool kUpperLimit>
     ApplyImpulse(bs, rowS.m_contactNormal2, rowS.m_angularComponentB, splatS);
     __m128 residuals = PairResiduals(splatR, splatS, r, s);
     __m128 pairSquares = _mm_mul_ps(residuals, residuals);
-    btScalar squareR = pairSquares[0], squareS = pairSquares[1];
-    squares[r.index] = squareR;
-    squares[s.index] = squareS;
-    nan |= (_mm_movemask_ps(_mm_cmpunord_ps(pairSquares, pairSquares)) & 3) != 0;
-    return Larger(Larger(swept, squareR), squareS);
+    _mm_store_ss(&squares[r.index], pairSquares);
+    squares[s.index] = pairSquares[1];
+    tally.Take(pairSquares);
 }
 
 #else
 
 // Never reached (PairedSweepsHere() is false here); one row after the other, so still right.
+struct PairTally {
+    btScalar largest = 0;
+    bool nan = false, any = false;
+
+    bool Nan() const { return nan; }
+    btScalar Into(btScalar swept) const { return any ? Larger(swept, largest) : swept; }
+};
+
 template <bool kUpperLimit>
-btScalar SolvePair(const Pools& pools, const RowSlot& r, const RowSlot& s, btScalar* squares, btScalar swept,
-                   bool& nan) {
-    swept = SolveOne<kUpperLimit>(pools, r, true, squares, swept, nan);
-    return SolveOne<kUpperLimit>(pools, s, true, squares, swept, nan);
+void SolvePair(const Pools& pools, const RowSlot& r, const RowSlot& s, btScalar* squares, PairTally& tally) {
+    tally.largest = SolveOne<kUpperLimit>(pools, r, true, squares, tally.largest, tally.nan);
+    tally.largest = SolveOne<kUpperLimit>(pools, s, true, squares, tally.largest, tally.nan);
+    tally.any = true;
 }
 
 #endif
@@ -167,8 +190,9 @@ btScalar SweepInPairs(btSolverBody* bodies, btSolverConstraint* rows, const Swee
     const int* levelEnds = sweep.levelEnds;
     btScalar* squares = sweep.squares;
     int levels = sweep.levels;
-    btScalar swept = residual;
+    btScalar swept = residual;  // with the rows stepped one at a time
     bool nan = false;
+    PairTally tally;
     int begin = 0;
     for (int level = 0; level < levels; ++level) {
         int end = levelEnds[level];
@@ -178,7 +202,7 @@ btScalar SweepInPairs(btSolverBody* bodies, btSolverConstraint* rows, const Swee
             const RowSlot& s = slots[j + 1];
             bool takesR = kind.Takes(pools.Row(r)), takesS = kind.Takes(pools.Row(s));
             if (takesR && takesS) {
-                swept = SolvePair<kUpper>(pools, r, s, squares, swept, nan);
+                SolvePair<kUpper>(pools, r, s, squares, tally);
             } else {
                 swept = SolveOne<kUpper>(pools, r, takesR, squares, swept, nan);
                 swept = SolveOne<kUpper>(pools, s, takesS, squares, swept, nan);
@@ -187,7 +211,7 @@ btScalar SweepInPairs(btSolverBody* bodies, btSolverConstraint* rows, const Swee
         if (j < end) swept = SolveOne<kUpper>(pools, slots[j], kind.Takes(pools.Row(slots[j])), squares, swept, nan);
         begin = end;
     }
-    return nan ? FoldInOrder(residual, squares, sweep.bulletOrder, sweep.count) : swept;
+    return nan || tally.Nan() ? FoldInOrder(residual, squares, sweep.bulletOrder, sweep.count) : tally.Into(swept);
 }
 
 }  // namespace
