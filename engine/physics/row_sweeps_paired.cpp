@@ -7,6 +7,7 @@
 // processor. Built with -ffp-contract=off (CMakeLists.txt).
 #include "engine/physics/row_sweeps.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -78,12 +79,52 @@ template <bool kUpperLimit>
     return _mm256_add_ps(_mm256_add_ps(xs, ys), zs);
 }
 
+// Both rows' impulse changes in lanes 0 and 1, each ClampedDelta's for its row: the rows' scalars
+// side by side, read as two runs of four. When either row's sum leaves its bounds, which is
+// rare, both are taken row by row.
+static_assert(offsetof(btSolverConstraint, m_friction) == offsetof(btSolverConstraint, m_appliedImpulse) + 4 &&
+                  offsetof(btSolverConstraint, m_jacDiagABInv) == offsetof(btSolverConstraint, m_appliedImpulse) + 8 &&
+                  offsetof(btSolverConstraint, m_rhs) == offsetof(btSolverConstraint, m_appliedImpulse) + 12 &&
+                  offsetof(btSolverConstraint, m_cfm) == offsetof(btSolverConstraint, m_appliedImpulse) + 16 &&
+                  offsetof(btSolverConstraint, m_lowerLimit) == offsetof(btSolverConstraint, m_appliedImpulse) + 20 &&
+                  offsetof(btSolverConstraint, m_upperLimit) == offsetof(btSolverConstraint, m_appliedImpulse) + 24,
+              "Bullet's single-precision row scalars in a run");
+
+template <bool kUpperLimit>
+[[gnu::always_inline]] inline __m128 PairDeltas(btSolverConstraint& r, btSolverConstraint& s, __m128 alongR,
+                                                __m128 alongS) {
+    const float* scalarsR = reinterpret_cast<const float*>(&r.m_appliedImpulse);
+    const float* scalarsS = reinterpret_cast<const float*>(&s.m_appliedImpulse);
+    __m128 headR = _mm_loadu_ps(scalarsR), headS = _mm_loadu_ps(scalarsS);          // applied, friction, diagonal, rhs
+    __m128 tailR = _mm_loadu_ps(scalarsR + 4), tailS = _mm_loadu_ps(scalarsS + 4);  // cfm, lower, upper
+    __m128 applied = _mm_unpacklo_ps(headR, headS);
+    __m128 diagonalRhs = _mm_unpackhi_ps(headR, headS);
+    __m128 rhs = _mm_movehl_ps(diagonalRhs, diagonalRhs);
+    __m128 cfmLower = _mm_unpacklo_ps(tailR, tailS);
+    __m128 lower = _mm_movehl_ps(cfmLower, cfmLower);
+    __m128 upper = _mm_unpackhi_ps(tailR, tailS);
+    __m128 alongA = _mm_unpacklo_ps(alongR, alongS), alongB = _mm_unpackhi_ps(alongR, alongS);
+    __m128 delta = _mm_sub_ps(rhs, _mm_mul_ps(applied, cfmLower));
+    delta = _mm_sub_ps(delta, _mm_mul_ps(alongA, diagonalRhs));
+    delta = _mm_sub_ps(delta, _mm_mul_ps(alongB, diagonalRhs));
+    __m128 sum = _mm_add_ps(applied, delta);
+    __m128 outside = _mm_cmplt_ps(sum, lower);
+    if (kUpperLimit) outside = _mm_or_ps(outside, _mm_cmpgt_ps(sum, upper));
+    if (_mm_movemask_ps(outside) & 3) {
+        btScalar deltaR = ClampedDelta<kUpperLimit>(r, alongR[0], alongR[2]);
+        btScalar deltaS = ClampedDelta<kUpperLimit>(s, alongS[0], alongS[2]);
+        return _mm_setr_ps(deltaR, deltaS, 0, 0);
+    }
+    _mm_store_ss(&r.m_appliedImpulse, sum);
+    s.m_appliedImpulse = sum[1];
+    return delta;
+}
+
 // Both rows' residuals in lanes 0 and 1, each double(delta) * (1 / double(diagonal)) as the
-// one-row step forms it, from the deltas' splats.
-[[gnu::always_inline]] inline __m128 PairResiduals(Lanes splatR, Lanes splatS, const RowSlot& r, const RowSlot& s) {
-    __m128d deltas = _mm_cvtps_pd(_mm_unpacklo_ps(splatR, splatS));
+// one-row step forms it.
+[[gnu::always_inline]] inline __m128 PairResiduals(__m128 deltas, const RowSlot& r, const RowSlot& s) {
     __m128d inverses = _mm_loadh_pd(_mm_load_sd(&r.inverseDiagonal), &s.inverseDiagonal);
-    return _mm_cvtpd_ps(_mm_mul_pd(deltas, inverses));
+    return _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(deltas), inverses));
 }
 
 // The pairs' squares, lane by lane (row r's in lane 0, s's in lane 1): the largest, by Larger's
@@ -119,13 +160,14 @@ template <bool kUpperLimit>
     // Each half: the linear dot plus the angular one for body A in lane 0, for body B in lane 2.
     __m256 along = _mm256_add_ps(dots, _mm256_permute_ps(dots, _MM_SHUFFLE(2, 3, 0, 1)));
     __m128 alongR = _mm256_castps256_ps128(along), alongS = _mm256_extractf128_ps(along, 1);
-    Lanes splatR = Splat(ClampedDelta<kUpperLimit>(rowR, alongR[0], alongR[2]));
-    Lanes splatS = Splat(ClampedDelta<kUpperLimit>(rowS, alongS[0], alongS[2]));
+    __m128 deltas = PairDeltas<kUpperLimit>(rowR, rowS, alongR, alongS);
+    Lanes splatR = _mm_permute_ps(deltas, _MM_SHUFFLE(0, 0, 0, 0));
+    Lanes splatS = _mm_permute_ps(deltas, _MM_SHUFFLE(1, 1, 1, 1));
     ApplyImpulse(ar, rowR.m_contactNormal1, rowR.m_angularComponentA, splatR);
     ApplyImpulse(br, rowR.m_contactNormal2, rowR.m_angularComponentB, splatR);
     ApplyImpulse(as, rowS.m_contactNormal1, rowS.m_angularComponentA, splatS);
     ApplyImpulse(bs, rowS.m_contactNormal2, rowS.m_angularComponentB, splatS);
-    __m128 residuals = PairResiduals(splatR, splatS, r, s);
+    __m128 residuals = PairResiduals(deltas, r, s);
     __m128 pairSquares = _mm_mul_ps(residuals, residuals);
     _mm_store_ss(&squares[r.index], pairSquares);
     squares[s.index] = pairSquares[1];
