@@ -135,10 +135,17 @@ T* First(btAlignedObjectArray<T>& array) {
     return array.size() ? &array[0] : nullptr;
 }
 
-Sweep SweepOf(const RowSchedule& schedule, const std::vector<RowSlot>& slots, const int* bulletOrder,
-              btScalar* squares) {
-    return {schedule.rows.data(), slots.data(), schedule.levelEnds.data(), int(schedule.levelEnds.size()),
-            bulletOrder, int(schedule.rows.size()), squares};
+Sweep SweepOf(const RowSchedule& schedule, const RowSlots& slots, const int* bulletOrder, btScalar* squares) {
+    Sweep sweep;
+    sweep.schedule = schedule.rows.data();
+    sweep.slots = slots.slots.data();
+    sweep.fewestIterations = slots.fewestIterations;
+    sweep.levelEnds = schedule.levelEnds.data();
+    sweep.levels = int(schedule.levelEnds.size());
+    sweep.bulletOrder = bulletOrder;
+    sweep.count = int(schedule.rows.size());
+    sweep.squares = squares;
+    return sweep;
 }
 
 }  // namespace

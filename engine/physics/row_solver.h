@@ -63,7 +63,7 @@ private:
     bool pairedThisSolve_ = false;  // set with the schedules, which the paired sweeps' slots go with
     RowScheduleScratch scratch_;
     RowSchedule jointSchedule_, contactSchedule_, frictionSchedule_;
-    std::vector<RowSlot> jointSlots_, contactSlots_, frictionSlots_;  // for the paired sweeps
+    RowSlots jointSlots_, contactSlots_, frictionSlots_;  // for the paired sweeps
     std::vector<btScalar> squares_;  // each row's residual squared in the last sweep
 };
 

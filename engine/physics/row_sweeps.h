@@ -5,6 +5,7 @@
 // (row_step.h), so either sweep gives Bullet's results bit for bit.
 #pragma once
 
+#include <climits>
 #include <vector>
 
 #include <LinearMath/btScalar.h>
@@ -22,14 +23,21 @@ struct RowSlot {
     double inverseDiagonal;
 };
 
-// The slots of a schedule's rows, in its order.
-void PlaceSlots(const btSolverConstraint* rows, const RowSchedule& schedule, std::vector<RowSlot>& slots);
+// The slots of a schedule's rows, in its order, and the fewest iterations any of the rows is
+// solved for: before that iteration a joint sweep need not ask each row.
+struct RowSlots {
+    std::vector<RowSlot> slots;
+    int fewestIterations = 0;
+};
+
+void PlaceSlots(const btSolverConstraint* rows, const RowSchedule& schedule, RowSlots& slots);
 
 // The rows' schedule by level and Bullet's own order of them, and where their squares go (each
 // row's at its index).
 struct Sweep {
     const int* schedule;
     const RowSlot* slots;  // the schedule's slots, for the paired sweeps
+    int fewestIterations;  // of the slots' rows
     const int* levelEnds;  // level l ends before schedule[levelEnds[l]]
     int levels;
     const int* bulletOrder;

@@ -7,6 +7,8 @@
 // processor. Built with -ffp-contract=off (CMakeLists.txt).
 #include "engine/physics/row_sweeps.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -202,6 +204,11 @@ struct JointRows {
     bool Takes(const btSolverConstraint& row) const { return iteration < row.m_overrideNumSolverIterations; }
 };
 
+struct EveryJointRow {
+    static constexpr bool kUpperLimit = true;
+    bool Takes(const btSolverConstraint&) const { return true; }
+};
+
 struct ContactRows {
     static constexpr bool kUpperLimit = false;
     bool Takes(const btSolverConstraint&) const { return true; }
@@ -260,6 +267,7 @@ btScalar SweepInPairs(btSolverBody* bodies, btSolverConstraint* rows, const Swee
 
 btScalar SweepJointRowsPaired(btSolverBody* bodies, btSolverConstraint* rows, const Sweep& sweep, int iteration,
                               btScalar residual) {
+    if (iteration < sweep.fewestIterations) return SweepInPairs(bodies, rows, sweep, EveryJointRow{}, residual);
     return SweepInPairs(bodies, rows, sweep, JointRows{iteration}, residual);
 }
 
@@ -285,14 +293,21 @@ btScalar SweepFrictionRowsPaired(btSolverBody* bodies, btSolverConstraint* rows,
 
 namespace engine::physics_detail {
 
-void PlaceSlots(const btSolverConstraint* rows, const RowSchedule& schedule, std::vector<RowSlot>& slots) {
-    slots.resize(schedule.rows.size());
-    for (size_t j = 0; j < slots.size(); ++j) {
-        int index = schedule.rows[j];
+void PlaceSlots(const btSolverConstraint* rows, const RowSchedule& schedule, RowSlots& slots) {
+    int count = int(schedule.rows.size());
+    slots.slots.resize(size_t(count));
+    const int* scheduled = schedule.rows.data();
+    RowSlot* slot = slots.slots.data();
+    int fewest = INT_MAX;
+    constexpr int kRowBytes = sizeof(btSolverConstraint), kBodyBytes = sizeof(btSolverBody);
+    for (int j = 0; j < count; ++j) {
+        int index = scheduled[j];
         const btSolverConstraint& row = rows[index];
-        slots[j] = {index, int(index * sizeof(btSolverConstraint)), int(row.m_solverBodyIdA * sizeof(btSolverBody)),
-                    int(row.m_solverBodyIdB * sizeof(btSolverBody)), 1. / double(row.m_jacDiagABInv)};
+        slot[j] = {index, index * kRowBytes, row.m_solverBodyIdA * kBodyBytes, row.m_solverBodyIdB * kBodyBytes,
+                   1. / double(row.m_jacDiagABInv)};
+        fewest = std::min(fewest, row.m_overrideNumSolverIterations);
     }
+    slots.fewestIterations = fewest;
 }
 
 bool PairedSweepsHere() {

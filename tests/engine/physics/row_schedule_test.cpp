@@ -445,7 +445,8 @@ TEST(RowScheduleTest, APaddleBrawlEndsBitForBitAsWithBulletsPlainSolver) {
         BodyId struck = PaddleBrawl(ours, 130);
         std::vector<BodyState> a = States(*ours.NativeWorld());
         ASSERT_EQ(a.size(), b.size());
-        for (size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(SameBits(a[i], b[i])) << "body " << i << ", paired " << paired;
+        for (size_t i = 0; i < a.size(); ++i)
+            EXPECT_TRUE(SameBits(a[i], b[i])) << "body " << i << ", paired " << paired;
         // The paddle did reach the left boxer: its torso was pushed on from where it stood.
         EXPECT_GT(ours.GetPosition(struck).x, -1.2f + 0.3f);
     }

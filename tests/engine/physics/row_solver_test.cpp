@@ -199,7 +199,8 @@ TEST(RowSolverTest, ABrawlEndsBitForBitAsWithBulletsPlainSolver) {
         Boxer flung = Brawl(ours, 120);
         std::vector<BodyState> a = States(*ours.NativeWorld());
         ASSERT_EQ(a.size(), b.size());
-        for (size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(SameBits(a[i], b[i])) << "body " << i << ", paired " << paired;
+        for (size_t i = 0; i < a.size(); ++i)
+            EXPECT_TRUE(SameBits(a[i], b[i])) << "body " << i << ", paired " << paired;
         // The flung boxer did fly: its torso is well on its way from where it stood.
         EXPECT_GT(ours.GetPosition(flung.bodies[Body]).z, -2.2f + 0.5f);
     }
