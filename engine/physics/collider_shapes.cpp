@@ -117,6 +117,8 @@ BodyShape BuildBodyShape(const std::vector<const ColliderDef*>& colliders) {
         out.root = MakeShape(*colliders[0]);
         out.offset = ShapePlacement(*colliders[0]);
         out.root->calculateLocalInertia(1, out.unitInertia);
+        out.inverseOffset = out.offset.inverse();
+        out.offsetRotation = out.offset.getRotation();
         return out;
     }
     auto compound = std::make_unique<btCompoundShape>(true, int(colliders.size()));
@@ -139,6 +141,8 @@ BodyShape BuildBodyShape(const std::vector<const ColliderDef*>& colliders) {
     }
     compound->recalculateLocalAabb();
     out.offset = principal;
+    out.inverseOffset = principal.inverse();
+    out.offsetRotation = principal.getRotation();
     out.unitInertia = inertia;
     out.compound = true;
     out.root = std::move(compound);

@@ -33,6 +33,9 @@ struct BodyShape {
     std::unique_ptr<btCollisionShape> root;
     std::vector<std::unique_ptr<btCollisionShape>> children;  // owned parts of a compound
     btTransform offset = btTransform::getIdentity();  // body frame -> centre-of-mass frame
+    // offset.inverse() and offset.getRotation(), kept: poses and drive targets convert with them.
+    btTransform inverseOffset = btTransform::getIdentity().inverse();
+    btQuaternion offsetRotation = btTransform::getIdentity().getRotation();
     btVector3 unitInertia{0, 0, 0};  // principal inertia for a mass of 1 kg
     bool compound = false;
 };

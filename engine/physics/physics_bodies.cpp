@@ -35,7 +35,7 @@ float ValidDrag(float drag, const char* what) {
 // ---- internals
 
 btTransform PhysicsWorld::Impl::ObjectPose(const BodyRecord& b) const {
-    return b.rb->getWorldTransform() * b.shape.offset.inverse();
+    return b.rb->getWorldTransform() * b.shape.inverseOffset;
 }
 
 void PhysicsWorld::Impl::SetObjectPose(BodyRecord& b, const btTransform& pose) {

@@ -75,6 +75,7 @@ void PhysicsWorld::Impl::AddTriggerObjectIfNeeded(uint32_t index) {
     int group = 0, mask = 0;
     FilterOf({index}, group, mask);
     world->addCollisionObject(c.triggerObject.get(), group, mask);
+    ++b.triggerObjects;
 }
 
 void PhysicsWorld::Impl::RemoveTriggerObject(uint32_t index) {
@@ -83,9 +84,11 @@ void PhysicsWorld::Impl::RemoveTriggerObject(uint32_t index) {
     world->removeCollisionObject(c.triggerObject.get());
     c.triggerObject.reset();
     c.triggerShape.reset();
+    --bodies.At(c.body).triggerObjects;
 }
 
 void PhysicsWorld::Impl::PlaceTriggerObjects(const BodyRecord& b) {
+    if (b.triggerObjects == 0) return;  // most bodies: no need to look through their colliders
     btTransform pose;
     bool posed = false;
     for (uint32_t index : b.colliders) {

@@ -15,11 +15,6 @@ namespace {
 constexpr btScalar kTouchGap = 0.01f;
 constexpr btScalar kTriggerGap = 0.0f;
 
-struct Touch {
-    TrackedPair pair;
-    ContactEvent event;
-};
-
 ContactEventType Opened(bool trigger, bool wasTouching) {
     if (trigger) return wasTouching ? ContactEventType::TriggerStay : ContactEventType::TriggerEnter;
     return wasTouching ? ContactEventType::CollisionStay : ContactEventType::CollisionEnter;
@@ -41,9 +36,68 @@ bool KeyLess(const PairKey& x, const PairKey& y) { return x.a != y.a ? x.a < y.a
 
 }  // namespace
 
+namespace physics_detail {
+
+void PairIndex::Clear() {
+    size_ = 0;
+    if (++stamp_ == 0) {  // wrapped: every slot reads as used by some stamp; empty them
+        for (Slot& slot : slots_) slot.stamp = 0;
+        stamp_ = 1;
+    }
+}
+
+size_t PairIndex::SlotOf(const PairKey& key) const {
+    size_t mask = slots_.size() - 1;
+    size_t i = PairKeyHash()(key) & mask;
+    while (slots_[i].stamp == stamp_ && !(slots_[i].key == key)) i = (i + 1) & mask;
+    return i;
+}
+
+void PairIndex::Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+    for (const Slot& slot : old) {
+        if (slot.stamp == stamp_) slots_[SlotOf(slot.key)] = slot;
+    }
+}
+
+std::pair<uint32_t, bool> PairIndex::FindOrAdd(const PairKey& key, uint32_t value) {
+    if ((size_ + 1) * 2 > slots_.size()) Grow();
+    Slot& slot = slots_[SlotOf(key)];
+    if (slot.stamp == stamp_) return {slot.value, false};
+    slot = Slot{key, value, stamp_};
+    ++size_;
+    return {value, true};
+}
+
+const uint32_t* PairIndex::Find(const PairKey& key) const {
+    if (slots_.empty()) return nullptr;
+    const Slot& slot = slots_[SlotOf(key)];
+    return slot.stamp == stamp_ ? &slot.value : nullptr;
+}
+
+}  // namespace physics_detail
+
+const TrackedPair* PhysicsWorld::Impl::TouchingBefore(const PairKey& key) const {
+    auto it = std::lower_bound(touching.begin(), touching.end(), key,
+                               [](const auto& entry, const PairKey& k) { return KeyLess(entry.first, k); });
+    return it != touching.end() && it->first == key ? &it->second : nullptr;
+}
+
+void PhysicsWorld::Impl::RecycleEvents() {
+    // The last step's point lists keep their memory for this step's events.
+    for (ContactEvent& e : contactEvents) {
+        if (e.contacts.capacity() == 0) continue;
+        e.contacts.clear();
+        spareContacts.push_back(std::move(e.contacts));
+    }
+    contactEvents.clear();
+}
+
 void PhysicsWorld::Impl::UpdateContacts() {
-    std::unordered_map<PairKey, size_t, PairKeyHash> seen;  // pair -> index in `now`
-    std::vector<Touch> now;
+    std::vector<Touch>& now = touchScratch;
+    now.clear();
+    seenPairs.Clear();
     btDispatcher* d = world->getDispatcher();
     for (int m = 0; m < d->getNumManifolds(); ++m) {
         const btPersistentManifold* manifold = d->getManifoldByIndexInternal(m);
@@ -62,21 +116,27 @@ void PhysicsWorld::Impl::UpdateContacts() {
             const btCollisionObject* oa = swap ? o1 : o0;
             const btCollisionObject* ob = swap ? o0 : o1;
             PairKey key = KeyOf(a, b);
-            auto [it, fresh] = seen.try_emplace(key, now.size());
+            auto [index, fresh] = seenPairs.FindOrAdd(key, uint32_t(now.size()));
             if (fresh) {
-                Touch t;
+                Touch& t = now.emplace_back();
                 t.pair = TrackedPair{a, b, bodies.IdOf(colliders.Get(a)->body), bodies.IdOf(colliders.Get(b)->body), trigger};
                 t.event.colliderA = a;
                 t.event.colliderB = b;
                 t.event.bodyA = t.pair.bodyA;
                 t.event.bodyB = t.pair.bodyB;
-                now.push_back(std::move(t));
+                if (!spareContacts.empty()) {
+                    t.event.contacts = std::move(spareContacts.back());
+                    spareContacts.pop_back();
+                }
+                const TrackedPair* before = TouchingBefore(key);
+                t.entering = before == nullptr;
+                t.wasTouching = before && before->trigger == trigger;
             }
-            Touch& t = now[it->second];
+            Touch& t = now[index];
             btVector3 normal = swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;  // from b toward a
             btVector3 at = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
             if (t.event.contacts.empty()) {
-                bool entering = touching.find(key) == touching.end();
+                bool entering = t.entering;
                 auto velocityAt = [&](const btCollisionObject* o) -> btVector3 {
                     int body = o->getUserIndex();  // a body's trigger objects carry its index too
                     if (body < 0) return btVector3(0, 0, 0);
@@ -91,35 +151,27 @@ void PhysicsWorld::Impl::UpdateContacts() {
         }
     }
 
-    // Pairs that stopped touching, in a stable order.
-    std::vector<std::pair<PairKey, TrackedPair>> gone;
+    // Pairs that stopped touching (or changed kind), in key order.
     for (const auto& [key, pair] : touching) {
-        auto it = seen.find(key);
-        if (it == seen.end() || now[it->second].pair.trigger != pair.trigger) gone.emplace_back(key, pair);
+        const uint32_t* index = seenPairs.Find(key);
+        if (!index || now[*index].pair.trigger != pair.trigger) contactEvents.push_back(ExitOf(pair));
     }
-    std::sort(gone.begin(), gone.end(), [](const auto& x, const auto& y) { return KeyLess(x.first, y.first); });
-    for (const auto& [key, pair] : gone) {
-        contactEvents.push_back(ExitOf(pair));
-        touching.erase(key);
-    }
+    // What touches now is exactly this step's pairs.
+    touching.clear();
     for (Touch& t : now) {
-        PairKey key = KeyOf(t.pair.a, t.pair.b);
-        t.event.type = Opened(t.pair.trigger, touching.count(key) != 0);
-        touching[key] = t.pair;
+        t.event.type = Opened(t.pair.trigger, t.wasTouching);
+        touching.emplace_back(KeyOf(t.pair.a, t.pair.b), t.pair);
         contactEvents.push_back(std::move(t.event));
     }
+    std::sort(touching.begin(), touching.end(), [](const auto& x, const auto& y) { return KeyLess(x.first, y.first); });
 }
 
 void PhysicsWorld::Impl::DropPairsOf(ColliderId collider) {
-    std::vector<std::pair<PairKey, TrackedPair>> gone;
-    for (const auto& [key, pair] : touching) {
-        if (pair.a == collider || pair.b == collider) gone.emplace_back(key, pair);
+    auto involved = [collider](const auto& entry) { return entry.second.a == collider || entry.second.b == collider; };
+    for (const auto& entry : touching) {
+        if (involved(entry)) pendingExits.push_back(ExitOf(entry.second));
     }
-    std::sort(gone.begin(), gone.end(), [](const auto& x, const auto& y) { return KeyLess(x.first, y.first); });
-    for (const auto& [key, pair] : gone) {
-        pendingExits.push_back(ExitOf(pair));
-        touching.erase(key);
-    }
+    std::erase_if(touching, involved);
 }
 
 }  // namespace engine

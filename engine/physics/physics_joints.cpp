@@ -163,9 +163,9 @@ void PhysicsWorld::Impl::UpdateJointFrames(uint32_t index) {
 }
 
 void PhysicsWorld::Impl::UpdateDriveTarget(JointRecord& j) {
-    btQuaternion ownerOffset = bodies.At(j.body).shape.offset.getRotation();
+    btQuaternion ownerOffset = bodies.At(j.body).shape.offsetRotation;
     btQuaternion otherOffset = j.connected == kNoIndex ? btQuaternion::getIdentity()
-                                                       : bodies.At(j.connected).shape.offset.getRotation();
+                                                       : bodies.At(j.connected).shape.offsetRotation;
     btQuaternion frame = j.frameInBody.getRotation();
     // The body is pulled toward rest · frame · target⁻¹ · frame⁻¹ relative to the connected body.
     btQuaternion wanted = j.restRelative * frame * ToBt(j.target).inverse() * frame.inverse();
@@ -198,9 +198,14 @@ void PhysicsWorld::Impl::DestroyJointAt(uint32_t index) {
 }
 
 void PhysicsWorld::Impl::CollectBrokenJoints() {
-    for (uint32_t index : std::vector<uint32_t>(jointOrder)) {
+    // Destroying a joint edits jointOrder, so the broken ones are listed first (rarely any).
+    brokenScratch.clear();
+    for (uint32_t index : jointOrder) {
+        const JointRecord& j = joints.At(index);
+        if (j.inWorld && j.limits && !j.limits->isEnabled()) brokenScratch.push_back(index);
+    }
+    for (uint32_t index : brokenScratch) {
         JointRecord& j = joints.At(index);
-        if (!j.inWorld || !j.limits || j.limits->isEnabled()) continue;
         JointBreakEvent e;
         e.joint = joints.IdOf(index);
         e.body = bodies.IdOf(j.body);
@@ -211,7 +216,25 @@ void PhysicsWorld::Impl::CollectBrokenJoints() {
     }
 }
 
+const btTransform& PhysicsWorld::Impl::ProjectionPose(uint32_t body) {
+    // A body is the connected side of its children's joints too: its pose is taken once a pass.
+    if (projectionPoseAt[body] != projectionPass) {
+        projectionPoses[body] = ObjectPose(bodies.At(body));
+        projectionPoseAt[body] = projectionPass;
+    }
+    return projectionPoses[body];
+}
+
 void PhysicsWorld::Impl::ApplyProjection() {
+    if (projectionPoses.size() < bodies.Slots()) {
+        projectionPoses.resize(bodies.Slots());
+        projectionPoseAt.resize(bodies.Slots(), 0);
+    }
+    if (++projectionPass == 0) {  // the stamps wrapped: forget them all
+        std::fill(projectionPoseAt.begin(), projectionPoseAt.end(), 0);
+        projectionPass = 1;
+    }
+    static const btTransform kWorld = btTransform::getIdentity();
     for (uint32_t index : jointOrder) {
         JointRecord& j = joints.At(index);
         const ConfigurableJointDef& d = j.def;
@@ -219,8 +242,8 @@ void PhysicsWorld::Impl::ApplyProjection() {
             continue;
         BodyRecord& owner = bodies.At(j.body);
         if (owner.type != BodyType::Dynamic) continue;
-        btTransform pose = ObjectPose(owner);
-        btTransform other = j.connected == kNoIndex ? btTransform::getIdentity() : ObjectPose(bodies.At(j.connected));
+        btTransform pose = ProjectionPose(j.body);
+        const btTransform& other = j.connected == kNoIndex ? kWorld : ProjectionPose(j.connected);
         bool moved = false;
         if (d.angularXMotion == JointMotion::Locked && d.angularYMotion == JointMotion::Locked &&
             d.angularZMotion == JointMotion::Locked) {
@@ -240,7 +263,10 @@ void PhysicsWorld::Impl::ApplyProjection() {
                 moved = true;
             }
         }
-        if (moved) SetObjectPose(owner, pose);
+        if (moved) {
+            SetObjectPose(owner, pose);
+            projectionPoseAt[j.body] = 0;  // read again from the moved body
+        }
     }
 }
 

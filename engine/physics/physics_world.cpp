@@ -110,7 +110,7 @@ const std::vector<ContactEvent>& PhysicsWorld::ContactEvents() const { return im
 const std::vector<JointBreakEvent>& PhysicsWorld::JointBreakEvents() const { return impl_->breakEvents; }
 
 void PhysicsWorld::Impl::Step() {
-    contactEvents.clear();
+    RecycleEvents();
     breakEvents.clear();
     contactEvents.swap(pendingExits);
     BeginStep();
@@ -159,30 +159,29 @@ void PhysicsWorld::Impl::EndStep() {
         b.heldForce.setZero();
         b.heldTorque.setZero();
         b.hasTarget = false;
+        if (b.inWorld && b.type == BodyType::Dynamic) RecoverIfNonFinite(i);
     }
-    RecoverNonFiniteBodies();
     CollectBrokenJoints();
     ApplyProjection();
     UpdateContacts();
 }
 
-void PhysicsWorld::Impl::RecoverNonFiniteBodies() {
-    for (uint32_t i = 0; i < bodies.Slots(); ++i) {
-        BodyRecord& b = bodies.At(i);
-        if (!b.alive || !b.inWorld || b.type != BodyType::Dynamic) continue;
-        const btTransform& t = b.rb->getWorldTransform();
-        bool finite = IsFiniteBt(t.getOrigin()) && IsFiniteBt(b.rb->getLinearVelocity()) &&
-                      IsFiniteBt(b.rb->getAngularVelocity()) && std::isfinite(t.getRotation().length2());
-        if (finite) continue;
-        // A blown-up body would poison its whole island; put it back where it was, at rest.
-        Log::Error("physics: body " + std::to_string(i) + " went non-finite in a step; put back at rest where it was");
-        b.rb->setWorldTransform(b.preStepPose);
-        b.rb->setInterpolationWorldTransform(b.preStepPose);
-        b.rb->setLinearVelocity(btVector3(0, 0, 0));
-        b.rb->setAngularVelocity(btVector3(0, 0, 0));
-        b.rb->updateInertiaTensor();
-        world->updateSingleAabb(b.rb.get());
-    }
+void PhysicsWorld::Impl::RecoverIfNonFinite(uint32_t index) {
+    BodyRecord& b = bodies.At(index);
+    const btTransform& t = b.rb->getWorldTransform();
+    // Bullet writes the basis from a quaternion, so it is a rotation whenever it is finite.
+    const btMatrix3x3& m = t.getBasis();
+    bool finite = IsFiniteBt(t.getOrigin()) && IsFiniteBt(b.rb->getLinearVelocity()) &&
+                  IsFiniteBt(b.rb->getAngularVelocity()) && IsFiniteBt(m[0]) && IsFiniteBt(m[1]) && IsFiniteBt(m[2]);
+    if (finite) return;
+    // A blown-up body would poison its whole island; put it back where it was, at rest.
+    Log::Error("physics: body " + std::to_string(index) + " went non-finite in a step; put back at rest where it was");
+    b.rb->setWorldTransform(b.preStepPose);
+    b.rb->setInterpolationWorldTransform(b.preStepPose);
+    b.rb->setLinearVelocity(btVector3(0, 0, 0));
+    b.rb->setAngularVelocity(btVector3(0, 0, 0));
+    b.rb->updateInertiaTensor();
+    world->updateSingleAabb(b.rb.get());
 }
 
 }  // namespace engine

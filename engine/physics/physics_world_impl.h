@@ -76,6 +76,7 @@ struct BodyRecord {
     std::vector<uint32_t> colliders;       // every collider on the body
     std::vector<uint32_t> shapeColliders;  // the ones in rb's shape, in child order
     bool triggerOnly = false, continuous = false;
+    uint32_t triggerObjects = 0;   // colliders with a collision object of their own, to place
     std::vector<uint32_t> joints;  // joints naming this body on either side
     btVector3 heldForce{0, 0, 0}, heldTorque{0, 0, 0};
     bool hasTarget = false;
@@ -131,6 +132,36 @@ struct TrackedPair {
     bool trigger = false;
 };
 
+// A pair touching in this step, as its event is built.
+struct Touch {
+    TrackedPair pair;
+    ContactEvent event;
+    bool entering = false;     // the pair did not touch in the last step
+    bool wasTouching = false;  // it did, and as the same kind (trigger or solid)
+};
+
+// Pair keys to small numbers for the span of one step: a flat table, emptied in constant time.
+class PairIndex {
+public:
+    void Clear();
+    // The number stored for key, storing `value` first when key is new (second: it was).
+    std::pair<uint32_t, bool> FindOrAdd(const PairKey& key, uint32_t value);
+    const uint32_t* Find(const PairKey& key) const;
+
+private:
+    struct Slot {
+        PairKey key;
+        uint32_t value = 0;
+        uint32_t stamp = 0;  // the slot is used when it holds the table's current stamp
+    };
+    size_t SlotOf(const PairKey& key) const;
+    void Grow();
+
+    std::vector<Slot> slots_;
+    uint32_t stamp_ = 1;
+    size_t size_ = 0;
+};
+
 // Keeps pairs on layers that collide, and never two static objects.
 class LayerPairFilter : public btOverlapFilterCallback {
 public:
@@ -175,11 +206,21 @@ struct PhysicsWorld::Impl {
 
     std::vector<ContactEvent> contactEvents;
     std::vector<JointBreakEvent> breakEvents;
-    std::unordered_map<physics_detail::PairKey, physics_detail::TrackedPair, physics_detail::PairKeyHash> touching;
+    // The pairs that touched in the last step, by key (exits go out in this order).
+    std::vector<std::pair<physics_detail::PairKey, physics_detail::TrackedPair>> touching;
+    // UpdateContacts' buffers, kept for their capacity; event point lists are reused too.
+    physics_detail::PairIndex seenPairs;
+    std::vector<physics_detail::Touch> touchScratch;
+    std::vector<std::vector<ContactPoint>> spareContacts;
     std::vector<ContactEvent> pendingExits;  // pairs that ended by removal, sent with the next step
     // The queries' kept lists of what they can find (physics_queries.cpp).
     mutable physics_detail::QueryCandidates queryCandidates;
     PhysicsWorld::QueryWalk queryWalk = PhysicsWorld::QueryWalk::Cheaper;
+    // Object poses projection has read in its pass (ProjectionPose), by body slot.
+    std::vector<btTransform> projectionPoses;
+    std::vector<uint32_t> projectionPoseAt;
+    std::vector<uint32_t> brokenScratch;
+    uint32_t projectionPass = 0;
 
     float SubstepLength() const { return Time::kFixedDeltaTime / float(settings.substeps); }
 
@@ -215,6 +256,7 @@ struct PhysicsWorld::Impl {
     void DestroyJointAt(uint32_t joint);
     void CollectBrokenJoints();
     void ApplyProjection();
+    const btTransform& ProjectionPose(uint32_t body);
     btRigidBody& RigidOf(uint32_t body) const;
 
     // stepping and contacts (physics_world.cpp, physics_contacts.cpp)
@@ -222,8 +264,10 @@ struct PhysicsWorld::Impl {
     void BeginStep();
     void RunSubstep(int index);
     void EndStep();
-    void RecoverNonFiniteBodies();
+    void RecoverIfNonFinite(uint32_t body);
     void UpdateContacts();
+    const physics_detail::TrackedPair* TouchingBefore(const physics_detail::PairKey& key) const;
+    void RecycleEvents();
     void DropPairsOf(ColliderId collider);
 };
 

@@ -184,12 +184,12 @@ void ScenePhysics::AttachCollider(Collider& c) {
     if (c.worldSerial_ != serial_) colliders_.emplace_back(&c);
     c.worldSerial_ = serial_;
     if (!c.isActiveAndEnabled()) world_.SetColliderEnabled(c.id_, false);
-    colliderOf_[c.id_.Key()] = Ref<Collider>(&c);
+    MapCollider(c.id_, &c);
 }
 
 void ScenePhysics::DetachCollider(Collider& c) {
     if (c.worldSerial_ == serial_ && !c.id_.IsNull()) {
-        colliderOf_.erase(c.id_.Key());
+        MapCollider(c.id_, nullptr);
         if (!c.staticBody_.IsNull()) {
             world_.DestroyBody(c.staticBody_);
         } else {
@@ -246,9 +246,23 @@ void ScenePhysics::ReleaseColliders(Rigidbody& body) {
 
 void ScenePhysics::MapJoint(JointId id, Joint& joint) { jointOf_[id.Key()] = Ref<Joint>(&joint); }
 
+void ScenePhysics::MapCollider(ColliderId id, Collider* collider) {
+    if (id.index >= colliderAt_.size()) {
+        if (!collider) return;
+        colliderAt_.resize(size_t(id.index) + 1);
+    }
+    ColliderSlot& slot = colliderAt_[id.index];
+    if (collider) {
+        slot = {id.generation, Ref<Collider>(collider)};
+    } else if (slot.generation == id.generation) {
+        slot.collider.reset();  // only the entry of this very handle goes
+    }
+}
+
 Collider* ScenePhysics::ColliderOf(ColliderId id) const {
-    auto it = colliderOf_.find(id.Key());
-    return it == colliderOf_.end() ? nullptr : it->second.get();
+    if (id.index >= colliderAt_.size()) return nullptr;
+    const ColliderSlot& slot = colliderAt_[id.index];
+    return slot.generation == id.generation ? slot.collider.get() : nullptr;
 }
 
 RaycastHit ScenePhysics::ToHit(const RayHit& hit) const {

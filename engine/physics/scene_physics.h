@@ -86,7 +86,14 @@ private:
     static int DepthOf(Rigidbody& body);
     void SortByDepth(std::vector<WriteEntry>& order);
     std::vector<Ref<Collider>> colliders_;
-    std::unordered_map<uint64_t, Ref<Collider>> colliderOf_;
+    // The component of each world collider, by the collider's slot in the world: every contact
+    // and query hit looks one up.
+    struct ColliderSlot {
+        uint32_t generation = 0;
+        Ref<Collider> collider;
+    };
+    std::vector<ColliderSlot> colliderAt_;
+    void MapCollider(ColliderId id, Collider* collider);
     std::unordered_map<uint64_t, Ref<Joint>> jointOf_;
     // Dispatch's buffers, kept between steps for their capacity.
     std::vector<ContactEvent> contactScratch_;
