@@ -18,18 +18,17 @@ struct Track {
     int depth = 0;
 };
 
+// Tracks in slots that their bodies remember, so a step finds each body's track directly; a
+// slot whose body went is given to the next new body.
 struct History {
-    std::unordered_map<const Rigidbody*, Track> tracks;
+    std::vector<Track> tracks;
+    std::vector<uint32_t> freeSlots;
     long step = 0;
 };
 
 History& H() { return Singletons::Instance<History>(); }
 
-int DepthOf(const Transform& t) {
-    int d = 0;
-    for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
-    return d;
-}
+constexpr long kFreeSlot = -1;  // seenAtStep of a slot no track holds
 
 }  // namespace
 
@@ -42,22 +41,43 @@ void PoseInterpolation::AfterStep() {
     for (const Ref<Rigidbody>& ref : sp ? sp->bodies() : kNone) {
         Rigidbody* rb = ref.get();
         if (!rb || !rb->isActiveAndEnabled() || rb->isKinematic()) continue;
-        auto [it, fresh] = h.tracks.try_emplace(rb);
-        Track& t = it->second;
-        if (!fresh && t.seenAtStep == h.step && t.body.get() == rb) continue;
+        uint32_t slot = rb->interpolationSlot_;
+        bool known = slot < h.tracks.size() && h.tracks[slot].body.get() == rb;
+        if (known && h.tracks[slot].seenAtStep == h.step) continue;  // listed twice
+        if (!known) {
+            if (h.freeSlots.empty()) {
+                slot = uint32_t(h.tracks.size());
+                h.tracks.emplace_back();
+            } else {
+                slot = h.freeSlots.back();
+                h.freeSlots.pop_back();
+            }
+            h.tracks[slot] = Track{};
+            h.tracks[slot].body = rb;
+            rb->interpolationSlot_ = slot;
+        }
+        Track& t = h.tracks[slot];
         Vec3 p = rb->transform().position();
         Quat q = rb->transform().rotation();
         // A body not seen in the previous step starts without a past, so it does not smear.
-        bool continuous = !fresh && t.seenAtStep == h.step - 1 && t.body.get() == rb;
-        if (!continuous) t.body = rb;
+        bool continuous = known && t.seenAtStep == h.step - 1;
         t.previousPosition = continuous ? t.currentPosition : p;
         t.previousRotation = continuous ? t.currentRotation : q;
         t.currentPosition = p;
         t.currentRotation = q;
         t.seenAtStep = h.step;
-        t.depth = DepthOf(rb->transform());
+        t.depth = ScenePhysics::DepthOf(*rb);
     }
-    std::erase_if(h.tracks, [&](const auto& kv) { return kv.second.seenAtStep < h.step - 1 || !kv.second.body; });
+    // A track not seen for a step, or whose body went, frees its slot.
+    for (uint32_t slot = 0; slot < h.tracks.size(); ++slot) {
+        Track& t = h.tracks[slot];
+        if (t.seenAtStep == kFreeSlot) continue;
+        if (t.seenAtStep < h.step - 1 || !t.body) {
+            t = Track{};
+            t.seenAtStep = kFreeSlot;
+            h.freeSlots.push_back(slot);
+        }
+    }
 }
 
 void PoseInterpolation::Reset() { H() = History{}; }
@@ -65,11 +85,11 @@ void PoseInterpolation::Reset() { H() = History{}; }
 PoseInterpolation::Scope::Scope(float alpha) {
     History& h = H();
     std::vector<const Track*> live;
-    for (const auto& [key, t] : h.tracks) {
+    for (const Track& t : h.tracks) {
         if (t.seenAtStep == h.step && t.body) live.push_back(&t);
     }
     // Parents first: a child's world pose is set against its parent's shown pose.
-    std::sort(live.begin(), live.end(), [](const Track* a, const Track* b) { return a->depth < b->depth; });
+    std::stable_sort(live.begin(), live.end(), [](const Track* a, const Track* b) { return a->depth < b->depth; });
     for (const Track* t : live) {
         Transform& tr = t->body->transform();
         saved_.push_back({t->body, tr.localPosition(), tr.localRotation()});

@@ -5,7 +5,6 @@
 // Main thread only.
 #pragma once
 
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"

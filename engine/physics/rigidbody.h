@@ -58,6 +58,7 @@ public:
 
 private:
     friend class ScenePhysics;
+    friend class PoseInterpolation;
     BodyDef Definition() const;
 
     float mass_ = 1.0f;
@@ -80,6 +81,8 @@ private:
     // Parents above the transform, as of the scene's structure version depthAt_.
     int depth_ = 0;
     uint64_t depthAt_ = ~uint64_t{0};
+    // Its track in the pose interpolation's history (checked against the track's own body).
+    uint32_t interpolationSlot_ = ~uint32_t{0};
     bool hasMoveTarget_ = false;
     Vec3 movePosition_{0};
     Quat moveRotation_ = math::Identity();

@@ -96,7 +96,10 @@ void ScenePhysics::SyncLayers() {
     world_.SetLayerCollisionMasks(masks);
 }
 
-void ScenePhysics::Track(Rigidbody& body) { bodies_.emplace_back(&body); }
+void ScenePhysics::Track(Rigidbody& body) {
+    bodies_.emplace_back(&body);
+    ++bodiesVersion_;
+}
 
 Rigidbody* ScenePhysics::NearestBody(const Collider& collider) const {
     // Looked up for every collider every step; the answer only changes with the hierarchy.
@@ -289,7 +292,7 @@ void ScenePhysics::Step() {
 
 void ScenePhysics::SyncBeforeStep() {
     std::erase_if(colliders_, [](const Ref<Collider>& r) { return !r; });
-    std::erase_if(bodies_, [](const Ref<Rigidbody>& r) { return !r; });
+    if (std::erase_if(bodies_, [](const Ref<Rigidbody>& r) { return !r; }) > 0) ++bodiesVersion_;
     syncPass_ = ++syncCount_;
     // By index, without a copy of the handles: a refresh may add colliders (they wait for the next
     // step) but never removes one.
@@ -322,50 +325,82 @@ int ScenePhysics::DepthOf(Rigidbody& rb) {
     return rb.depth_;
 }
 
-void ScenePhysics::SortByDepth(std::vector<WriteEntry>& order) {
-    // A stable counting sort into buffers kept between steps: the depths are few and small.
+bool ScenePhysics::WritePlanHolds() const {
+    if (writePlan_.bodiesVersion != bodiesVersion_) return false;
+    for (const auto& [scene, version] : writePlan_.scenes) {
+        if (scene->structureVersion() != version) return false;
+    }
+    return true;
+}
+
+void ScenePhysics::BuildWritePlan() {
+    std::vector<WriteEntry>& plan = writePlan_.entries;
+    plan.clear();
+    writePlan_.scenes.clear();
     int deepest = 0;
-    for (const WriteEntry& e : order) deepest = std::max(deepest, e.depth);
-    depthStarts_.assign(size_t(deepest) + 2, 0);
-    for (const WriteEntry& e : order) ++depthStarts_[size_t(e.depth) + 1];
-    for (size_t d = 1; d < depthStarts_.size(); ++d) depthStarts_[d] += depthStarts_[d - 1];
-    sortedScratch_.resize(order.size());
-    for (const WriteEntry& e : order) sortedScratch_[depthStarts_[size_t(e.depth)]++] = e;
-    order.swap(sortedScratch_);
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        Rigidbody* rb = bodies_[i].get();
+        if (!rb) continue;
+        WriteEntry e;
+        e.depth = DepthOf(*rb);
+        e.slot = uint32_t(i);
+        plan.push_back(e);
+        deepest = std::max(deepest, e.depth);
+        const Scene* scene = &rb->scene();
+        auto known = [scene](const auto& s) { return s.first == scene; };
+        if (std::none_of(writePlan_.scenes.begin(), writePlan_.scenes.end(), known))
+            writePlan_.scenes.emplace_back(scene, scene->structureVersion());
+    }
+    // A stable counting sort by depth: the depths are few and small.
+    std::vector<size_t> starts(size_t(deepest) + 2, 0);
+    for (const WriteEntry& e : plan) ++starts[size_t(e.depth) + 1];
+    for (size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
+    std::vector<WriteEntry> sorted(plan.size());
+    for (const WriteEntry& e : plan) sorted[starts[size_t(e.depth)]++] = e;
+    plan.swap(sorted);
+    // Links to the entries of the parent's transform, which are all one level up.
+    std::vector<const Transform*> transforms(plan.size());
+    for (size_t i = 0; i < plan.size(); ++i) transforms[i] = &bodies_[plan[i].slot]->transform();
+    size_t levelStart = 0, previousStart = 0;
+    for (size_t i = 0; i < plan.size(); ++i) {
+        WriteEntry& e = plan[i];
+        if (i > 0 && e.depth != plan[i - 1].depth) {
+            previousStart = plan[i - 1].depth == e.depth - 1 ? levelStart : i;
+            levelStart = i;
+        }
+        for (size_t j = i; j-- > levelStart;) {
+            if (transforms[j] == transforms[i]) {
+                e.sameTransformBefore = int(j);
+                break;
+            }
+        }
+        const Transform* up = transforms[i]->parent();
+        for (size_t j = levelStart; up && j-- > previousStart;) {
+            if (transforms[j] == up) {
+                e.parentEntry = int(j);
+                break;
+            }
+        }
+    }
+    writePlan_.bodiesVersion = bodiesVersion_;
 }
 
 void ScenePhysics::WriteBack() {
     // Parents first: writing a parent's pose moves its children's transforms with it.
-    std::vector<WriteEntry>& order = writeOrder_;
-    order.clear();
-    for (const Ref<Rigidbody>& ref : bodies_) {
-        Rigidbody* rb = ref.get();
+    if (!WritePlanHolds()) BuildWritePlan();
+    std::vector<WriteEntry>& plan = writePlan_.entries;
+    for (WriteEntry& e : plan) {
+        e.written = false;
+        Rigidbody* rb = bodies_[e.slot].get();
         if (!rb || !InWorldAndEnabled(*rb)) continue;
         if (rb->isKinematic_ && !rb->hasMoveTarget_) continue;
-        order.push_back({DepthOf(*rb), rb, &rb->transform(), {}});
-    }
-    SortByDepth(order);
-    // A written parent is one level up, so it is looked for among the previous depth's entries
-    // (the last one written wins, should two bodies share a transform).
-    size_t levelStart = 0, previousStart = 0;
-    for (size_t i = 0; i < order.size(); ++i) {
-        WriteEntry& e = order[i];
-        if (i > 0 && e.depth != order[i - 1].depth) {
-            previousStart = order[i - 1].depth == e.depth - 1 ? levelStart : i;
-            levelStart = i;
-        }
-        Rigidbody* rb = e.body;
         Transform& t = rb->transform();
         Placement parent;
         if (const Transform* up = t.parent()) {
-            const WriteEntry* found = nullptr;
-            for (size_t j = levelStart; j-- > previousStart;) {
-                if (order[j].transform == up) {
-                    found = &order[j];
-                    break;
-                }
-            }
-            parent = found ? found->written : PlacementOf(*up);
+            // The last body on the parent's transform written this step (should two share it).
+            int j = e.parentEntry;
+            while (j >= 0 && !plan[size_t(j)].written) j = plan[size_t(j)].sameTransformBefore;
+            parent = j >= 0 ? plan[size_t(j)].pose : PlacementOf(*up);
         }
         Vec3 p;
         Quat q;
@@ -374,7 +409,8 @@ void ScenePhysics::WriteBack() {
         Vec3 s = parent.scale;
         t.SetLocalPosition({s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0});
         t.SetLocalRotation(glm::inverse(parent.rotation) * q);
-        e.written = Placement{p, q, parent.scale * t.localScale()};
+        e.pose = Placement{p, q, parent.scale * t.localScale()};
+        e.written = true;
         rb->writtenPosition_ = p;
         rb->writtenRotation_ = q;
         rb->hasMoveTarget_ = false;

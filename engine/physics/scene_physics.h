@@ -19,6 +19,7 @@ class Component;
 class GameObject;
 class Joint;
 class Rigidbody;
+class Scene;
 
 // A transform's world placement, found in one walk up its parents.
 struct Placement {
@@ -50,6 +51,8 @@ public:
 
     void Step();
     Collider* ColliderOf(ColliderId id) const;
+    // Parents above the body's transform, kept until the hierarchy changes.
+    static int DepthOf(Rigidbody& body);
     RaycastHit ToHit(const RayHit& hit) const;
 
 private:
@@ -74,17 +77,26 @@ private:
     uint64_t syncCount_ = 0;
     std::array<uint32_t, 32> layerMasks_{};
     std::vector<Ref<Rigidbody>> bodies_;
+    // The write-back's plan: every tracked body, parents before children (by depth, in the
+    // order of bodies_), each with the entry of its parent's body. Rebuilt when bodies_ or the
+    // hierarchy of a scene holding them changes.
     struct WriteEntry {
-        int depth;
-        Rigidbody* body;
-        const Transform* transform;  // the body's, for finding written parents
-        Placement written;  // the pose written this step, for its children
+        int depth = 0;
+        uint32_t slot = 0;  // in bodies_
+        int parentEntry = -1;          // the last entry one level up on the parent's transform
+        int sameTransformBefore = -1;  // the entry before this one on the same transform
+        bool written = false;          // this step
+        Placement pose;                // written this step, for the children
     };
-    std::vector<WriteEntry> writeOrder_;  // kept between steps for its capacity
-    std::vector<WriteEntry> sortedScratch_;
-    std::vector<size_t> depthStarts_;
-    static int DepthOf(Rigidbody& body);
-    void SortByDepth(std::vector<WriteEntry>& order);
+    struct WritePlan {
+        std::vector<WriteEntry> entries;
+        uint64_t bodiesVersion = ~uint64_t{0};
+        std::vector<std::pair<const Scene*, uint64_t>> scenes;  // the structure versions it holds for
+    };
+    WritePlan writePlan_;
+    uint64_t bodiesVersion_ = 0;  // bumped whenever bodies_ gains or loses an entry
+    bool WritePlanHolds() const;
+    void BuildWritePlan();
     std::vector<Ref<Collider>> colliders_;
     // The component of each world collider, by the collider's slot in the world: every contact
     // and query hit looks one up.
