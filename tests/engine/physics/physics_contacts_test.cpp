@@ -158,16 +158,102 @@ TEST_F(ContactTest, LeavingTheWorldEndsEveryPairWithAnExitOnTheNextStep) {
     }
 }
 
-TEST_F(ContactTest, ResizingATouchingColliderKeepsItsContactGoing) {
-    ColliderId floor = FloorCollider();
-    Box({0, 0.5f, 0}, Vec3(1));
-    ColliderId box = lastCollider_;
-    Steps(10);
-    engine::ColliderDef c = *world_.GetColliderDef(box);
-    c.size = {1.5f, 1.0f, 1.5f};
-    world_.SetColliderDef(box, c);
+TEST_F(ContactTest, ChangingATouchingColliderKeepsItsContactUnlessItsKindChanges) {
+    struct Case {
+        const char* name;
+        void (*change)(engine::ColliderDef&);
+        std::vector<Type> wanted;
+    };
+    const Case cases[] = {
+        {"resized", [](engine::ColliderDef& c) { c.size = {1.5f, 1.0f, 1.5f}; }, {Type::CollisionStay}},
+        {"made a trigger", [](engine::ColliderDef& c) { c.isTrigger = true; }, {Type::CollisionExit, Type::TriggerEnter}},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld world;
+        BodyId floorBody = AddFloor(world);
+        ColliderId floor;
+        engine::BodyDef def;
+        def.position = {0, 0.5f, 0};
+        BodyId body = world.CreateBody(def);
+        ColliderId box = world.AddCollider(body, engine::ColliderDef{});
+        for (int i = 0; i < 10; ++i) world.Step();
+        std::vector<Type> before;
+        for (const auto& e : world.ContactEvents()) {
+            if (e.colliderA == box || e.colliderB == box) {
+                before.push_back(e.type);
+                floor = e.colliderA == box ? e.colliderB : e.colliderA;
+            }
+        }
+        ASSERT_EQ(before, std::vector<Type>{Type::CollisionStay}) << c.name;
+        EXPECT_EQ(world.GetColliderBody(floor), floorBody) << c.name;
+        engine::ColliderDef changed = *world.GetColliderDef(box);
+        c.change(changed);
+        world.SetColliderDef(box, changed);
+        world.Step();
+        std::vector<Type> after;
+        for (const auto& e : world.ContactEvents()) {
+            if (e.colliderA == box || e.colliderB == box) after.push_back(e.type);
+        }
+        EXPECT_EQ(after, c.wanted) << c.name;
+    }
+}
+
+TEST_F(ContactTest, PairsEndingInOneStepExitInTheOrderOfTheirColliders) {
+    // Dropped from lower and lower heights, the boxes land last-made first, so their manifolds
+    // come in the reverse of their colliders' order; the exits must not.
+    AddFloor(world_);
+    std::vector<BodyId> boxes;
+    for (int i = 0; i < 4; ++i) boxes.push_back(Box({2.0f * float(i), 0.6f + 0.8f * float(4 - i), 0}, Vec3(1)));
+    Steps(60);
+    for (size_t i = 0; i < boxes.size(); ++i) world_.SetPose(boxes[i], {2.0f * float(i), 20, 0}, engine::math::Identity());
     world_.Step();
-    EXPECT_EQ(TypesFor(box, floor), std::vector<Type>{Type::CollisionStay});
+    std::vector<std::pair<uint64_t, uint64_t>> exits;
+    for (const auto& e : world_.ContactEvents()) {
+        EXPECT_EQ(e.type, Type::CollisionExit);
+        exits.emplace_back(e.colliderA.Key(), e.colliderB.Key());
+    }
+    ASSERT_EQ(exits.size(), boxes.size());
+    EXPECT_TRUE(std::is_sorted(exits.begin(), exits.end()));
+}
+
+TEST_F(ContactTest, ATriggerAddedToASolidBodyLaterFollowsIt) {
+    // However the sensor comes to the body, it must be carried wherever the body is moved.
+    struct Case {
+        const char* name;
+        bool resizeTheSolidAfter;
+    };
+    for (const Case& c : {Case{"added", false}, Case{"added, then the body rebuilt", true}}) {
+        PhysicsWorld world;
+        engine::BodyDef def;
+        def.useGravity = false;
+        BodyId torso = world.CreateBody(def);
+        ColliderId solid = world.AddCollider(torso, engine::ColliderDef{});
+        def.position = {10, 0, 0};
+        BodyId loot = world.CreateBody(def);
+        ColliderId lootCollider = world.AddCollider(loot, engine::ColliderDef{});
+        for (int i = 0; i < 5; ++i) world.Step();
+        engine::ColliderDef sensorDef;
+        sensorDef.shape = engine::ShapeType::Sphere;
+        sensorDef.radius = 1.5f;
+        sensorDef.isTrigger = true;
+        ColliderId sensor = world.AddCollider(torso, sensorDef);
+        if (c.resizeTheSolidAfter) {
+            engine::ColliderDef bigger = *world.GetColliderDef(solid);
+            bigger.size = Vec3(1.2f);
+            world.SetColliderDef(solid, bigger);
+        }
+        world.Step();
+        world.SetPose(torso, {9, 0, 0}, engine::math::Identity());
+        bool entered = false;
+        for (int i = 0; i < 3 && !entered; ++i) {
+            world.Step();
+            for (const auto& e : world.ContactEvents()) {
+                bool pair = (e.colliderA == sensor && e.colliderB == lootCollider) || (e.colliderA == lootCollider && e.colliderB == sensor);
+                entered |= pair && e.type == Type::TriggerEnter;
+            }
+        }
+        EXPECT_TRUE(entered) << c.name;
+    }
 }
 
 TEST_F(ContactTest, JointedBodiesDoNotTouchUnlessAsked) {

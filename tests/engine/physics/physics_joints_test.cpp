@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -329,6 +330,44 @@ TEST_F(JointTest, ProjectionPullsAStretchedJointBack) {
         } else {
             EXPECT_LT(gap, 0.06f);
         }
+    }
+}
+
+TEST_F(JointTest, ProjectionOfAChainPullsEachLinkToWhereItsParentWasPulled) {
+    // A chain hanging from a fixed top, every link torn far away: the links are projected in
+    // order, so each must end within reach of its parent's projected place, not its old one.
+    PhysicsWorld world;
+    engine::BodyDef def;
+    def.type = BodyType::Static;
+    BodyId top = world.CreateBody(def);
+    world.AddCollider(top, engine::ColliderDef{});
+    def.type = BodyType::Dynamic;
+    def.useGravity = false;
+    std::vector<BodyId> links;
+    BodyId parent = top;
+    for (int i = 1; i <= 3; ++i) {
+        def.position = {0, -1.0f * float(i), 0};
+        BodyId link = world.CreateBody(def);
+        world.AddCollider(link, engine::ColliderDef{});
+        ConfigurableJointDef j;
+        j.body = link;
+        j.connectedBody = parent;
+        j.anchor = {0, 0.5f, 0};
+        j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
+        j.projectionMode = JointProjection::PositionAndRotation;
+        j.projectionDistance = 0.05f;
+        world.CreateConfigurableJoint(j);
+        links.push_back(link);
+        parent = link;
+    }
+    for (size_t i = 0; i < links.size(); ++i) world.SetPose(links[i], {4.0f * float(i + 1), -10, 0}, math::Identity());
+    world.Step();
+    // Each link's top anchor against its parent's bottom, 0.5 m either side of their centres.
+    auto point = [&world](BodyId b, float up) { return world.GetPosition(b) + world.GetRotation(b) * Vec3(0, up, 0); };
+    BodyId above = top;
+    for (BodyId link : links) {
+        EXPECT_LT(glm::distance(point(link, 0.5f), point(above, -0.5f)), 0.06f) << link.index;
+        above = link;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <cmath>
+#include <limits>
 
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
@@ -237,27 +238,71 @@ TEST_F(BodyTest, BadValuesAreLoggedAndReplacedBySafeOnes) {
 }
 
 TEST_F(BodyTest, ABodyThatBlowsUpIsPutBackAtRest) {
-    Floor();
-    BodyId box = Box({0, 2, 0}, Vec3(1));
-    BodyId other = Box({3, 2, 0}, Vec3(1));
-    Steps(5);
-    Vec3 before = world_.GetPosition(box);
-    // Poison the body behind the world's back, as a solver blow-up would.
-    btCollisionObject* native = nullptr;
-    for (int i = 0; i < world_.NativeWorld()->getNumCollisionObjects(); ++i) {
-        btCollisionObject* o = world_.NativeWorld()->getCollisionObjectArray()[i];
-        if (o->getUserIndex() == int(box.index) && o->getUserIndex2() < 0) native = o;
+    // Each way a solver blow-up can poison a body, done behind the world's back.
+    struct Case {
+        const char* name;
+        void (*poison)(btRigidBody&);
+    };
+    const Case cases[] = {
+        {"velocity", [](btRigidBody& rb) { rb.setLinearVelocity(btVector3(std::nanf(""), 0, 0)); }},
+        {"spin", [](btRigidBody& rb) { rb.setAngularVelocity(btVector3(0, std::nanf(""), 0)); }},
+        {"position",
+         [](btRigidBody& rb) {
+             btTransform t = rb.getWorldTransform();
+             t.getOrigin().setZ(std::numeric_limits<float>::infinity());
+             rb.setWorldTransform(t);
+         }},
+        {"rotation",
+         [](btRigidBody& rb) {
+             btTransform t = rb.getWorldTransform();
+             t.getBasis()[1].setX(std::nanf(""));
+             rb.setWorldTransform(t);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld world;
+        AddFloor(world);
+        auto box = [&world](Vec3 at) {
+            engine::BodyDef def;
+            def.position = at;
+            BodyId id = world.CreateBody(def);
+            world.AddCollider(id, engine::ColliderDef{});
+            return id;
+        };
+        BodyId poisoned = box({0, 2, 0});
+        BodyId other = box({3, 2, 0});
+        for (int i = 0; i < 5; ++i) world.Step();
+        Vec3 before = world.GetPosition(poisoned);
+        btCollisionObject* native = nullptr;
+        for (int i = 0; i < world.NativeWorld()->getNumCollisionObjects(); ++i) {
+            btCollisionObject* o = world.NativeWorld()->getCollisionObjectArray()[i];
+            if (o->getUserIndex() == int(poisoned.index) && o->getUserIndex2() < 0) native = o;
+        }
+        ASSERT_NE(native, nullptr);
+        warnings_.clear();
+        // Inside the step, as the solver would: at the first substep's start.
+        struct Poisoning {
+            void (*poison)(btRigidBody&);
+            btRigidBody* body;
+        } poisoning{c.poison, btRigidBody::upcast(native)};
+        auto once = [](btDynamicsWorld* w, btScalar) {
+            auto* p = static_cast<Poisoning*>(w->getWorldUserInfo());
+            if (p->body) p->poison(*p->body);
+            p->body = nullptr;
+        };
+        world.NativeWorld()->setInternalTickCallback(once, &poisoning, true);
+        world.Step();
+        world.NativeWorld()->setInternalTickCallback(nullptr, nullptr, true);
+        EXPECT_TRUE(Warned("non-finite"));
+        EXPECT_TRUE(engine::math::IsFinite(world.GetPosition(poisoned)));
+        EXPECT_TRUE(engine::math::IsFinite(world.GetRotation(poisoned)));
+        EXPECT_LT(glm::distance(world.GetPosition(poisoned), before), 1e-4f);
+        EXPECT_EQ(world.GetVelocity(poisoned), Vec3(0));
+        for (int i = 0; i < 50; ++i) world.Step();
+        EXPECT_NEAR(world.GetPosition(poisoned).y, 0.5f, 0.05f);  // and simulates on normally
+        EXPECT_NEAR(world.GetPosition(other).y, 0.5f, 0.05f);
     }
-    ASSERT_NE(native, nullptr);
-    btRigidBody::upcast(native)->setLinearVelocity(btVector3(std::nanf(""), 0, 0));
-    world_.Step();
-    EXPECT_TRUE(Warned("non-finite"));
-    EXPECT_TRUE(engine::math::IsFinite(world_.GetPosition(box)));
-    EXPECT_LT(glm::distance(world_.GetPosition(box), before), 1e-4f);
-    EXPECT_EQ(world_.GetVelocity(box), Vec3(0));
-    Steps(50);
-    EXPECT_NEAR(world_.GetPosition(box).y, 0.5f, 0.05f);  // and simulates on normally
-    EXPECT_NEAR(world_.GetPosition(other).y, 0.5f, 0.05f);
 }
 
 TEST_F(BodyTest, SameScriptGivesTheSameRunTwice) {

@@ -73,19 +73,24 @@ TEST(PoseInterpolationTest, BodiesKeepTheirOwnPastWhenOthersComeAndGo) {
     resting->SetActive(false);
     step();
     step();
+    GameObject* newcomer = ball("Newcomer", 8, 5);  // takes a place one of them left
+    step();
     resting->SetActive(true);
     step();
     struct Case {
         GameObject* body;
         float shift;  // how far back alpha 0 shows it
     };
-    const Case cases[] = {{second, 2 * 0.02f}, {third, 3 * 0.02f}, {resting, 0}};
-    std::vector<float> now;
-    for (const Case& c : cases) now.push_back(c.body->transform().position().x);
-    PoseInterpolation::Scope shown(0.0f);
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].body->name());
-        EXPECT_NEAR(cases[i].body->transform().position().x, now[i] - cases[i].shift, 1e-3f);
+    const Case cases[] = {{second, 2 * 0.02f}, {third, 3 * 0.02f}, {resting, 0}, {newcomer, 5 * 0.02f}};
+    std::vector<Vec3> now;
+    for (const Case& c : cases) now.push_back(c.body->transform().position());
+    for (float alpha : {0.0f, 1.0f}) {
+        PoseInterpolation::Scope shown(alpha);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].body->name());
+            Vec3 wanted = now[i] - Vec3((1 - alpha) * cases[i].shift, 0, 0);
+            EXPECT_LT(glm::distance(cases[i].body->transform().position(), wanted), 1e-3f) << alpha;
+        }
     }
 }
 

@@ -99,6 +99,87 @@ TEST_F(ScenePhysicsTest, ChildBodiesOfAMovingParentKeepTheirOwnPoses) {
     EXPECT_NEAR(thigh->transform().position().x, 2.0f, 0.02f);
 }
 
+TEST_F(ScenePhysicsTest, BodiesAreWrittenAgainstTheirParentsAsTheHierarchyChanges) {
+    // The write-back keeps its order of bodies between steps; whatever happens to the hierarchy
+    // or the list of bodies, every object must end where its body is.
+    struct Case {
+        const char* name;
+        void (*change)(Scene&, GameObject& upper, GameObject& lower, GameObject& other, GameObject& holder);
+    };
+    const Case cases[] = {
+        {"nothing", [](Scene&, GameObject&, GameObject&, GameObject&, GameObject&) {}},
+        {"child re-hung under another body",
+         [](Scene&, GameObject&, GameObject& lower, GameObject& other, GameObject&) { lower.transform().SetParent(&other.transform()); }},
+        {"child re-hung under a moving object without a body",
+         [](Scene&, GameObject&, GameObject& lower, GameObject&, GameObject& holder) { lower.transform().SetParent(&holder.transform()); }},
+        {"child taken to the top",
+         [](Scene&, GameObject&, GameObject& lower, GameObject&, GameObject&) { lower.transform().SetParent(nullptr); }},
+        {"parent's body destroyed",
+         [](Scene& s, GameObject& upper, GameObject&, GameObject&, GameObject&) {
+             s.Destroy(upper.GetComponent<Rigidbody>());
+             s.FlushDestroyed();
+         }},
+        {"a new body under the child",
+         [](Scene& s, GameObject&, GameObject& lower, GameObject&, GameObject&) {
+             GameObject* o = s.CreateObject("Newcomer", &lower.transform());
+             o->transform().SetLocalPosition({0, 1, 0});
+             o->AddComponent<Rigidbody>()->SetUseGravity(false);
+             o->AddComponent<BoxCollider>()->SetSize(Vec3(0.3f));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene local;
+        auto box = [&local](const char* name, Vec3 at, Transform* parent, Vec3 velocity) {
+            GameObject* o = local.CreateObject(name, parent);
+            o->transform().SetPosition(at);
+            auto* rb = o->AddComponent<Rigidbody>();
+            rb->SetUseGravity(false);
+            rb->SetVelocity(velocity);
+            o->AddComponent<BoxCollider>()->SetSize(Vec3(0.5f));
+            return o;
+        };
+        GameObject* holder = local.CreateObject("Holder");
+        holder->transform().SetPosition({0, 0, -5});
+        GameObject* upper = box("Upper", {0, 0, 0}, nullptr, {1, 0, 0});
+        GameObject* lower = box("Lower", {0, -2, 0}, &upper->transform(), {0, 0, 1});
+        GameObject* other = box("Other", {5, 0, 0}, nullptr, {0, 1, 0});
+        Steps(3);
+        c.change(local, *upper, *lower, *other, *holder);
+        for (int i = 0; i < 4; ++i) {
+            holder->transform().SetPosition({float(i), 0, -5});  // moved by code between steps
+            Physics::Step();
+            for (auto* rb : local.FindObjectsOfType<Rigidbody>()) {
+                SCOPED_TRACE(rb->gameObject().name());
+                EXPECT_LT(glm::distance(rb->transform().position(), rb->position()), 1e-4f);
+                EXPECT_LT(math::Angle(rb->transform().rotation(), rb->rotation()), 0.1f);
+            }
+        }
+        EXPECT_GT(lower->transform().position().z, 0.05f);  // it kept moving with its own body
+    }
+}
+
+TEST_F(ScenePhysicsTest, ContactsOfAGoneColliderNeverReachTheOneInItsPlace) {
+    // The world gives a removed collider's slot to the next one; the removed one's exit must
+    // not be taken for the newcomer's.
+    Floor();
+    GameObject* crate = Box("Crate", {0, 0.5f, 0}, Vec3(1), true);
+    auto* log = crate->AddComponent<Recorder>();
+    Steps(10);
+    ASSERT_GT(log->Count("stay"), 0);
+    scene.Destroy(crate->GetComponent<BoxCollider>());
+    scene.FlushDestroyed();
+    auto* replacement = crate->AddComponent<BoxCollider>();
+    replacement->SetSize(Vec3(1));
+    log->log.clear();
+    Steps(3);
+    EXPECT_EQ(log->Count("exit"), 0);
+    EXPECT_EQ(log->Count("enter"), 1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, replacement);
+}
+
 TEST_F(ScenePhysicsTest, CollidersOnChildObjectsJoinTheParentBody) {
     GameObject* cart = scene.CreateObject("Cart");
     cart->transform().SetPosition({0, 5, 0});
