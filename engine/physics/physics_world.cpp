@@ -113,22 +113,17 @@ void PhysicsWorld::Impl::Step() {
     RecycleEvents();
     breakEvents.clear();
     contactEvents.swap(pendingExits);
-    BeginStep();
     for (int s = 0; s < settings.substeps; ++s) RunSubstep(s);
     EndStep();
 }
 
-void PhysicsWorld::Impl::BeginStep() {
-    for (uint32_t i = 0; i < bodies.Slots(); ++i) {
-        BodyRecord& b = bodies.At(i);
-        if (!b.alive || !b.inWorld) continue;
-        b.preStepVelocity = b.rb->getLinearVelocity();
-        b.preStepAngular = b.rb->getAngularVelocity();
-        b.preStepPose = b.rb->getWorldTransform();
-        if (b.type != BodyType::Kinematic) continue;
-        b.stepStart = b.rb->getWorldTransform();
-        if (!b.hasTarget) b.target = b.stepStart;
-    }
+void PhysicsWorld::Impl::BeginStep(BodyRecord& b) {
+    b.preStepVelocity = b.rb->getLinearVelocity();
+    b.preStepAngular = b.rb->getAngularVelocity();
+    b.preStepPose = b.rb->getWorldTransform();
+    if (b.type != BodyType::Kinematic) return;
+    b.stepStart = b.rb->getWorldTransform();
+    if (!b.hasTarget) b.target = b.stepStart;
 }
 
 void PhysicsWorld::Impl::RunSubstep(int index) {
@@ -136,6 +131,7 @@ void PhysicsWorld::Impl::RunSubstep(int index) {
     for (uint32_t i = 0; i < bodies.Slots(); ++i) {
         BodyRecord& b = bodies.At(i);
         if (!b.alive || !b.inWorld) continue;
+        if (index == 0) BeginStep(b);  // in the same pass: one walk over the bodies fewer
         if (b.type == BodyType::Kinematic && b.hasTarget) {
             // Bullet derives a kinematic body's velocity from its move within each substep.
             btTransform pose(slerp(b.stepStart.getRotation(), b.target.getRotation(), t),

@@ -261,7 +261,7 @@ struct PhysicsWorld::Impl {
 
     // stepping and contacts (physics_world.cpp, physics_contacts.cpp)
     void Step();
-    void BeginStep();
+    void BeginStep(BodyRecord& body);  // the step's start, recorded before its first substep
     void RunSubstep(int index);
     void EndStep();
     void RecoverIfNonFinite(uint32_t body);
