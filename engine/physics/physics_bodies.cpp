@@ -35,11 +35,11 @@ float ValidDrag(float drag, const char* what) {
 // ---- internals
 
 btTransform PhysicsWorld::Impl::ObjectPose(const BodyRecord& b) const {
-    return b.rb->getWorldTransform() * b.shape.inverseOffset;
+    return Compose(b.rb->getWorldTransform(), b.shape.inverseOffset);
 }
 
 void PhysicsWorld::Impl::SetObjectPose(BodyRecord& b, const btTransform& pose) {
-    btTransform com = pose * b.shape.offset;
+    btTransform com = Compose(pose, b.shape.offset);
     b.rb->setWorldTransform(com);
     b.rb->setInterpolationWorldTransform(com);
     b.stepStart = com;

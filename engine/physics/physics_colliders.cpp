@@ -95,7 +95,7 @@ void PhysicsWorld::Impl::PlaceTriggerObjects(const BodyRecord& b) {
         ColliderRecord& c = colliders.At(index);
         if (!c.triggerObject) continue;
         if (!posed) pose = ObjectPose(b), posed = true;
-        c.triggerObject->setWorldTransform(pose * ShapePlacement(c.def));
+        c.triggerObject->setWorldTransform(Compose(pose, ShapePlacement(c.def)));
     }
 }
 
