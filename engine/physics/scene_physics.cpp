@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "engine/core/singletons.h"
 #include "engine/physics/collider.h"
@@ -358,29 +360,23 @@ void ScenePhysics::BuildWritePlan() {
     std::vector<WriteEntry> sorted(plan.size());
     for (const WriteEntry& e : plan) sorted[starts[size_t(e.depth)]++] = e;
     plan.swap(sorted);
-    // Links to the entries of the parent's transform, which are all one level up.
-    std::vector<const Transform*> transforms(plan.size());
-    for (size_t i = 0; i < plan.size(); ++i) transforms[i] = &bodies_[plan[i].slot]->transform();
-    size_t levelStart = 0, previousStart = 0;
-    for (size_t i = 0; i < plan.size(); ++i) {
-        WriteEntry& e = plan[i];
-        if (i > 0 && e.depth != plan[i - 1].depth) {
-            previousStart = plan[i - 1].depth == e.depth - 1 ? levelStart : i;
-            levelStart = i;
-        }
-        for (size_t j = i; j-- > levelStart;) {
-            if (transforms[j] == transforms[i]) {
-                e.sameTransformBefore = int(j);
-                break;
-            }
-        }
-        const Transform* up = transforms[i]->parent();
-        for (size_t j = levelStart; up && j-- > previousStart;) {
-            if (transforms[j] == up) {
-                e.parentEntry = int(j);
-                break;
-            }
-        }
+    // Links to the entries on the parent's transform (all one level up, so all before). The
+    // entries by transform, in plan order within one transform: the last before i on i's own
+    // transform and the last on its parent's are found by search.
+    std::vector<std::pair<const Transform*, int>>& byTransform = planScratch_;
+    byTransform.clear();
+    for (size_t i = 0; i < plan.size(); ++i) byTransform.emplace_back(&bodies_[plan[i].slot]->transform(), int(i));
+    auto before = [](const std::pair<const Transform*, int>& x, const std::pair<const Transform*, int>& y) {
+        return std::less<const Transform*>()(x.first, y.first) || (x.first == y.first && x.second < y.second);
+    };
+    std::sort(byTransform.begin(), byTransform.end(), before);
+    for (size_t k = 0; k < byTransform.size(); ++k) {
+        const auto& [transform, i] = byTransform[k];
+        if (k > 0 && byTransform[k - 1].first == transform) plan[size_t(i)].sameTransformBefore = byTransform[k - 1].second;
+        const Transform* up = transform->parent();
+        if (!up) continue;
+        auto after = std::upper_bound(byTransform.begin(), byTransform.end(), std::make_pair(up, std::numeric_limits<int>::max()), before);
+        if (after != byTransform.begin() && std::prev(after)->first == up) plan[size_t(i)].parentEntry = std::prev(after)->second;
     }
     writePlan_.bodiesVersion = bodiesVersion_;
 }

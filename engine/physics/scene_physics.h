@@ -94,6 +94,7 @@ private:
         std::vector<std::pair<const Scene*, uint64_t>> scenes;  // the structure versions it holds for
     };
     WritePlan writePlan_;
+    std::vector<std::pair<const Transform*, int>> planScratch_;
     uint64_t bodiesVersion_ = 0;  // bumped whenever bodies_ gains or loses an entry
     bool WritePlanHolds() const;
     void BuildWritePlan();

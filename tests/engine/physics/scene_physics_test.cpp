@@ -119,6 +119,14 @@ TEST_F(ScenePhysicsTest, BodiesAreWrittenAgainstTheirParentsAsTheHierarchyChange
              s.Destroy(upper.GetComponent<Rigidbody>());
              s.FlushDestroyed();
          }},
+        {"a second body on the parent's object, drifting its own way",
+         [](Scene&, GameObject& upper, GameObject&, GameObject&, GameObject&) {
+             auto* second = upper.AddComponent<Rigidbody>();
+             second->SetUseGravity(false);
+             second->SetVelocity({0, -1, 0});
+         }},
+        {"a second, kinematic body on the parent's object",
+         [](Scene&, GameObject& upper, GameObject&, GameObject&, GameObject&) { upper.AddComponent<Rigidbody>()->SetKinematic(true); }},
         {"a new body under the child",
          [](Scene& s, GameObject&, GameObject& lower, GameObject&, GameObject&) {
              GameObject* o = s.CreateObject("Newcomer", &lower.transform());
@@ -136,6 +144,7 @@ TEST_F(ScenePhysicsTest, BodiesAreWrittenAgainstTheirParentsAsTheHierarchyChange
             auto* rb = o->AddComponent<Rigidbody>();
             rb->SetUseGravity(false);
             rb->SetVelocity(velocity);
+            rb->SetAngularVelocity(Vec3(velocity.y, velocity.z, velocity.x) * 2.0f);  // turning, so poses carry rotations
             o->AddComponent<BoxCollider>()->SetSize(Vec3(0.5f));
             return o;
         };
@@ -151,9 +160,22 @@ TEST_F(ScenePhysicsTest, BodiesAreWrittenAgainstTheirParentsAsTheHierarchyChange
             Physics::Step();
             for (auto* rb : local.FindObjectsOfType<Rigidbody>()) {
                 SCOPED_TRACE(rb->gameObject().name());
+                // Bodies sharing an object: the last one written places it (its children follow that one).
+                if (rb->gameObject().GetComponents<Rigidbody>().size() > 1) continue;
                 EXPECT_LT(glm::distance(rb->transform().position(), rb->position()), 1e-4f);
                 EXPECT_LT(math::Angle(rb->transform().rotation(), rb->rotation()), 0.1f);
             }
+            // To the bit, the child is placed against the pose its parent's body was given this
+            // step (the last dynamic one, when several share the parent's object).
+            Transform* up = lower->transform().parent();
+            Rigidbody* writer = nullptr;
+            for (Rigidbody* rb : up ? up->gameObject().GetComponents<Rigidbody>() : std::vector<Rigidbody*>{})
+                if (!rb->isKinematic()) writer = rb;
+            if (!writer) continue;
+            auto* own = lower->GetComponent<Rigidbody>();
+            Quat inverse = glm::inverse(writer->rotation());
+            EXPECT_EQ(lower->transform().localPosition(), inverse * (own->position() - writer->position()));
+            EXPECT_EQ(lower->transform().localRotation(), glm::normalize(inverse * own->rotation()));
         }
         EXPECT_GT(lower->transform().position().z, 0.05f);  // it kept moving with its own body
     }
