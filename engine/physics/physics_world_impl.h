@@ -4,7 +4,8 @@
 
 #include <array>
 #include <memory>
-#include <unordered_map>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
