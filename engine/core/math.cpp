@@ -77,10 +77,11 @@ Quat FromToRotation(const Vec3& from, const Vec3& to) {
     return glm::normalize(Quat(1.0f + d, c.x, c.y, c.z));
 }
 
-float Angle(const Quat& a, const Quat& b) {
-    float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
-    return 2.0f * std::acos(d) * kRad2Deg;
+float HalfAngleCosine(const Quat& a, const Quat& b) {
+    return std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
 }
+
+float Angle(const Quat& a, const Quat& b) { return 2.0f * std::acos(HalfAngleCosine(a, b)) * kRad2Deg; }
 
 float Angle(const Vec3& a, const Vec3& b) {
     float la = glm::length(a), lb = glm::length(b);

@@ -41,6 +41,9 @@ Quat AngleAxis(float degrees, const Vec3& axis);
 Quat FromToRotation(const Vec3& from, const Vec3& to);
 // Angle in degrees between two rotations.
 float Angle(const Quat& a, const Quat& b);
+// The cosine of half that angle, in [0, 1] (NaN for a NaN rotation): what Angle takes the arc
+// cosine of, for tests that only ask whether a turn is there at all.
+float HalfAngleCosine(const Quat& a, const Quat& b);
 // Angle in degrees between two directions; 0 when either is zero.
 float Angle(const Vec3& a, const Vec3& b);
 // Signed angle in degrees from a to b around axis.

@@ -26,9 +26,18 @@ std::unique_ptr<ScenePhysics>& Slot() {
 constexpr float kPoseTolerance = 1e-4f;    // metres
 constexpr float kAngleTolerance = 1e-3f;   // degrees
 
-bool Moved(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
-    return glm::distance(a, b) > kPoseTolerance || math::Angle(qa, qb) > kAngleTolerance;
+}  // namespace
+
+bool MovedByCode(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
+    if (glm::distance(a, b) > kPoseTolerance) return true;
+    // The angle tolerance lies below the smallest turn a float cosine under 1 can give (the
+    // float below 1 is 0.0396 degrees), so the turn is past it exactly when the cosine is under
+    // 1: the same answer as the angle's, without its arc cosine. A NaN is past neither.
+    static_assert(kAngleTolerance < 0.0396f);
+    return math::HalfAngleCosine(qa, qb) < 1.0f;
 }
+
+namespace {
 
 bool SameDef(const ColliderDef& a, const ColliderDef& b) {
     auto near = [](const Vec3& x, const Vec3& y) { return glm::distance(x, y) <= 1e-5f; };
@@ -231,7 +240,7 @@ void ScenePhysics::RefreshCollider(Collider& c) {
     c.checkedLayer_ = layer;
     c.checkedScale_ = at.scale;
     // Static geometry moved by code or animation goes where its object now is.
-    if (!owner && Moved(at.position, at.rotation, world_.GetPosition(c.staticBody_), world_.GetRotation(c.staticBody_)))
+    if (!owner && MovedByCode(at.position, at.rotation, world_.GetPosition(c.staticBody_), world_.GetRotation(c.staticBody_)))
         world_.SetPose(c.staticBody_, at.position, at.rotation);
 }
 
@@ -310,7 +319,7 @@ void ScenePhysics::SyncBeforeStep() {
         Quat q = rb->hasMoveTarget_ ? rb->moveRotation_ : at.rotation;
         if (rb->isKinematic_) {
             world_.SetKinematicTarget(rb->body_, p, q);
-        } else if (rb->hasMoveTarget_ || Moved(p, q, rb->writtenPosition_, rb->writtenRotation_)) {
+        } else if (rb->hasMoveTarget_ || MovedByCode(p, q, rb->writtenPosition_, rb->writtenRotation_)) {
             world_.SetPose(rb->body_, p, q);  // code moved the object: the body jumps with it
         }
     }

@@ -29,6 +29,10 @@ struct Placement {
 };
 Placement PlacementOf(const Transform& t);
 
+// Whether a body's pose b (as written after the last step) is more than 0.1 mm or 0.001 degrees
+// from a (where its transform now is): then code moved it and the body jumps there.
+bool MovedByCode(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb);
+
 class ScenePhysics {
 public:
     // Made on first use and registered with Singletons; IfExists never makes one (teardown).

@@ -2,6 +2,8 @@
 // queries that answer with components.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/physics/fixed_joint.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/scene_physics.h"
 #include "engine/physics/shape_colliders.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/scene.h"
@@ -577,6 +580,64 @@ TEST_F(ScenePhysicsTest, ColliderMovedToAnotherBodyBetweenStepsJoinsIt) {
     auto* own = lid->AddComponent<Rigidbody>();
     Steps(1);
     EXPECT_EQ(box->attachedRigidbody(), own);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The moved-by-code test without its arc cosine must answer as the angle it stands for.
+bool MovedByAngle(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
+    return glm::distance(a, b) > 1e-4f || math::Angle(qa, qb) > 1e-3f;
+}
+
+TEST(MovedByCodeTest, AnswersAsTheDistanceAndAngleItStandsFor) {
+    const Quat turned = math::AngleAxis(37.0f, glm::normalize(Vec3(1, 2, -0.5f)));
+    // The same rotation put back together from a parent and a local rotation: only rounding apart.
+    const Quat parent = math::AngleAxis(71.0f, glm::normalize(Vec3(-0.3f, 1, 0.2f)));
+    const Quat rebuilt = glm::normalize(parent * (glm::inverse(parent) * turned));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Vec3 b;
+        Quat qb;
+    } cases[] = {
+        {"the same pose", Vec3(0), turned},
+        {"the same rotation, the other sign", Vec3(0), -turned},
+        {"only rounding apart", Vec3(0), rebuilt},
+        {"half the angle tolerance", Vec3(0), turned * math::AngleAxis(5e-4f, Vec3(0, 1, 0))},
+        {"twice the angle tolerance", Vec3(0), turned * math::AngleAxis(2e-3f, Vec3(0, 1, 0))},
+        {"a tenth of a degree", Vec3(0), turned * math::AngleAxis(0.1f, Vec3(1, 0, 0))},
+        {"a half turn", Vec3(0), turned * math::AngleAxis(180.0f, Vec3(0, 0, 1))},
+        {"not normalised", Vec3(0), turned * 3.0f},
+        {"within the distance", Vec3(5e-5f, 0, 0), turned},
+        {"past the distance", Vec3(0, 2e-4f, 0), turned},
+        {"a NaN rotation", Vec3(0), Quat(nan, 0, 0, 0)},
+        {"a NaN position", Vec3(nan, 0, 0), turned},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MovedByCode(Vec3(0), turned, c.b, c.qb), MovedByAngle(Vec3(0), turned, c.b, c.qb)) << c.name;
+    }
+
+    // Rotations a rounding or a few hundredths of a degree apart, where the two tests could part.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f), tiny(-0.05f, 0.05f);
+    int moved = 0, stayed = 0;
+    for (int i = 0; i < 20000; ++i) {
+        Vec3 axis(unit(rng), unit(rng), unit(rng));
+        if (glm::length(axis) < 1e-3f) continue;
+        Quat q = math::AngleAxis(180.0f * unit(rng), glm::normalize(axis));
+        Quat p = math::AngleAxis(180.0f * unit(rng), glm::normalize(Vec3(unit(rng), 1, unit(rng))));
+        Quat near = i % 2 ? glm::normalize(p * (glm::inverse(p) * q)) : q * math::AngleAxis(tiny(rng), Vec3(0, 0, 1));
+        bool expected = MovedByAngle(Vec3(0), q, Vec3(0), near);
+        ASSERT_EQ(MovedByCode(Vec3(0), q, Vec3(0), near), expected) << i;
+        (expected ? moved : stayed)++;
+    }
+    // Both answers came up often, so the sweep tested the edge rather than one side of it.
+    EXPECT_GT(moved, 1000);
+    EXPECT_GT(stayed, 1000);
 }
 
 }  // namespace
